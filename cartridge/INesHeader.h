@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ppu/Mirroring.h"
+
+// The parsed header of an iNES file, with its PRG and CHR data.
+struct INesHeader {
+  // 0 success, 1 the file cannot be opened, 2 wrong magic. Bytes the file lacks stay zero.
+  int Read(const std::string& path);
+
+  uint8_t mapper = 0;
+  Mirroring mirroring = Horizontal;
+  uint8_t pal = 0;  // 1 PAL, 0 NTSC
+  uint8_t prg_units = 0;
+  uint8_t chr_units = 0;
+  std::vector<uint8_t> prg;  // 16384 * prg_units bytes
+  std::vector<uint8_t> chr;  // 8192 * chr_units bytes
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PPU;
+class APU;
+class Mapper;
+
+// The CPU's 64 KB address space in eight 8 KB regions (address bits 15-13).
+class Memory {
+ public:
+  Memory();   // power-on state
+  ~Memory();  // out of line: Mapper is incomplete here
+
+  uint8_t Read(uint16_t address, uint8_t region);  // region = address >> 13
+  void Write(uint16_t address, uint8_t value);
+
+  uint8_t controller = 0;       // game pad, bit 7..0 = A B Select Start Up Down Left Right
+  uint8_t controllerShift = 0;  // $4016 serial read position
+  uint8_t ram[2048];            // work RAM
+  uint8_t ramLock[2048];        // per-byte write lock, set by the RAM toolbox
+  std::vector<uint8_t> sram;    // $6000-$7FFF, 8192 bytes
+  std::unique_ptr<Mapper> mapper;  // created by the loader; may be empty
+  PPU* ppuLink = nullptr;
+  APU* apuLink = nullptr;
+};

@@ -1,0 +1,106 @@
+#include "foundation/Logger.h"
+
+#include <ctime>
+
+namespace {
+
+const char* gFilePath = "log.txt";
+FILE* gConsoleStream = nullptr;  // null: standard output
+bool gConsoleSet = false;
+
+}  // namespace
+
+void Logger::Configure(const char* filePath, FILE* consoleStream) {
+  gFilePath = filePath;
+  gConsoleStream = consoleStream;
+  gConsoleSet = true;
+}
+
+Logger& Logger::Instance() {
+  // Constructed on first use; its destructor runs at process exit and writes the closing line.
+  static Logger instance;
+  return instance;
+}
+
+Logger::Logger() {
+  if (gConsoleSet) console = gConsoleStream;
+  if (gFilePath != nullptr) file = std::fopen(gFilePath, "w");
+}
+
+Logger::~Logger() {
+  Info("=== Log closed ===");
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+  title.clear();
+}
+
+const char* Logger::LevelName(int level) {
+  switch (level) {
+    case kLogInfo: return "INFO";
+    case kLogSuccess: return "SUCCESS";
+    case kLogError: return "ERROR";
+    case kLogFatal: return "FATAL";
+    case kLogDebug: return "DEBUG";
+    default: return "UNKNOWN";
+  }
+}
+
+void Logger::Info(const char* format, ...) {
+  if (!verbose) return;
+  va_list args;
+  va_start(args, format);
+  Write(kLogInfo, format, args);
+  va_end(args);
+}
+
+void Logger::Success(const char* format, ...) {
+  if (!verbose) return;
+  va_list args;
+  va_start(args, format);
+  Write(kLogSuccess, format, args);
+  va_end(args);
+}
+
+void Logger::Error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(kLogError, format, args);
+  va_end(args);
+}
+
+void Logger::Fatal(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(kLogFatal, format, args);
+  va_end(args);
+}
+
+void Logger::Write(int level, const char* format, va_list args) {
+  // vsnprintf cuts an over-long message at 2047 characters instead of overrunning the buffer.
+  char message[2048];
+  std::vsnprintf(message, sizeof message, format, args);
+
+  char levelName[8];
+  std::snprintf(levelName, sizeof levelName, "%s", LevelName(level));
+
+  char timeText[64];
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (std::strftime(timeText, sizeof timeText, "%X", &local) == 0) timeText[0] = '\0';
+
+  if (file != nullptr) std::fprintf(file, "[%s][%s]\t%s\n", timeText, levelName, message);
+  if (console != nullptr) {
+    std::fprintf(console, "[%s][%s]\t%s\n", timeText, levelName, message);
+    std::fflush(console);
+  }
+
+  if (level == kLogFatal && fatalHook != nullptr) {
+    char boxText[4096];
+    std::snprintf(boxText, sizeof boxText, "FATAL ERROR: %s", message);
+    fatalHook(title.c_str(), boxText);
+  }
+
+  // Every line is on disk before the call returns, so the log survives a crash that follows.
+  if (file != nullptr) std::fflush(file);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+// The 64 display colours of the PPU colour indices, as 0xRRGGBB.
+extern const uint32_t SystemPalette[64];
+
+// The colour of any palette byte as an opaque ARGB8888 pixel. The palette memory keeps all eight
+// bits a game writes; like the console's six-bit palette, only the low six bits choose the colour.
+inline uint32_t SystemColor(uint8_t index) { return 0xFF000000u | SystemPalette[index & 63]; }

@@ -1,0 +1,150 @@
+#include "foundation/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Every logger test runs in its own child process: the logger is a process-wide singleton whose
+// file is opened on first use and closed at exit.
+void LogSample(bool verbose) {
+  Logger& log = Logger::Instance();
+  log.verbose = verbose;
+  log.Info("info %d", 1);
+  log.Success("success %s", "two");
+  log.Error("error %c", '3');
+  const char* fatal = "fatal";
+  log.Fatal("%s", fatal);
+  va_list none{};
+  log.Write(7, "level seven", none);
+  log.Write(kLogDebug, "debug line", none);
+}
+
+}  // namespace
+
+TEST(Logger, LevelNames) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, "INFO"}, {1, "SUCCESS"}, {2, "ERROR"},   {3, "FATAL"},
+      {4, "DEBUG"}, {5, "UNKNOWN"}, {7, "UNKNOWN"}, {-1, "UNKNOWN"}};
+  for (const auto& [level, name] : cases) EXPECT_EQ(Logger::LevelName(level), name) << level;
+}
+
+TEST(Logger, QuietLevelsWhileNotVerbose) {
+  const auto dir = MakeScratchDir("logger-quiet");
+  ASSERT_EQ(RunInChild(dir, [] { LogSample(false); }), 0);
+  const auto lines = Lines(ReadTextFile(dir / "log.txt"));
+  ASSERT_EQ(lines.size(), 4u);  // ERROR, FATAL, UNKNOWN, DEBUG; the closing INFO is silent too
+  EXPECT_NE(lines[0].find("[ERROR]\terror 3"), std::string::npos);
+  EXPECT_NE(lines[1].find("[FATAL]\tfatal"), std::string::npos);
+  EXPECT_NE(lines[2].find("[UNKNOWN]\tlevel seven"), std::string::npos);
+  EXPECT_NE(lines[3].find("[DEBUG]\tdebug line"), std::string::npos);
+}
+
+TEST(Logger, ExactLineFormatInFileAndOnStandardOutput) {
+  const auto dir = MakeScratchDir("logger-format");
+  ASSERT_EQ(RunInChild(dir, [] { LogSample(true); }), 0);
+  const std::string file = ReadTextFile(dir / "log.txt");
+  const std::string out = ReadTextFile(dir / "stdout.txt");
+  EXPECT_EQ(file, out);
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 7u);
+  const std::regex line(R"(\[\d\d:\d\d:\d\d\]\[([A-Z]+)\]\t(.*))");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"INFO", "info 1"},          {"SUCCESS", "success two"}, {"ERROR", "error 3"},
+      {"FATAL", "fatal"},          {"UNKNOWN", "level seven"}, {"DEBUG", "debug line"},
+      {"INFO", "=== Log closed ==="}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, line)) << lines[i];
+    EXPECT_EQ(m[1], expected[i].first);
+    EXPECT_EQ(m[2], expected[i].second);
+  }
+  EXPECT_EQ(file.back(), '\n');
+}
+
+TEST(Logger, EachRunTruncatesTheFileAndEndsWithTheClosingLine) {
+  const auto dir = MakeScratchDir("logger-truncate");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger::Instance().verbose = true;
+                         for (int i = 0; i < 50; ++i) Logger::Instance().Info("first run %d", i);
+                       }),
+            0);
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger::Instance().verbose = true;
+                         Logger::Instance().Error("second run");
+                       }),
+            0);
+  const auto lines = Lines(ReadTextFile(dir / "log.txt"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("second run"), std::string::npos);
+  EXPECT_NE(lines[1].find("[INFO]\t=== Log closed ==="), std::string::npos);
+}
+
+TEST(Logger, OverlongMessageIsCutAt2047Characters) {
+  const auto dir = MakeScratchDir("logger-long");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         const std::string longText(5000, 'x');
+                         Logger::Instance().Error("%s", longText.c_str());
+                       }),
+            0);
+  const auto lines = Lines(ReadTextFile(dir / "log.txt"));
+  ASSERT_EQ(lines.size(), 1u);
+  const size_t tab = lines[0].find('\t');
+  ASSERT_NE(tab, std::string::npos);
+  EXPECT_EQ(lines[0].substr(tab + 1), std::string(2047, 'x'));
+}
+
+TEST(Logger, FatalHookGetsTitleAndBoxTextAfterTheFileLine) {
+  const auto dir = MakeScratchDir("logger-fatal");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         static Logger& log = Logger::Instance();
+                         log.title = "Velmora";
+                         log.fatalHook = [](const char* caption, const char* text) {
+                           // The file line is already written (not yet flushed) when the box shows.
+                           std::fflush(log.file);
+                           std::FILE* seen = std::fopen("hook.txt", "w");
+                           std::fprintf(seen, "%s|%s|%s", caption, text,
+                                        ReadTextFile("log.txt").find("jam") != std::string::npos
+                                            ? "in-file"
+                                            : "missing");
+                           std::fclose(seen);
+                         };
+                         log.Fatal("0x%x: jam", 0xc123);
+                       }),
+            0);
+  EXPECT_EQ(ReadTextFile(dir / "hook.txt"), "Velmora|FATAL ERROR: 0xc123: jam|in-file");
+}
+
+TEST(Logger, NoFileWhenConfiguredWithoutOne) {
+  const auto dir = MakeScratchDir("logger-nofile");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger::Configure(nullptr, stdout);
+                         Logger::Instance().Error("to the console only");
+                       }),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "log.txt"));
+  EXPECT_NE(ReadTextFile(dir / "stdout.txt").find("[ERROR]\tto the console only"),
+            std::string::npos);
+}
