@@ -1,0 +1,19 @@
+#pragma once
+
+// Command identifiers of the main menu's items.
+enum MenuId : int {
+  kMenuOpen = 40000,
+  kMenuClose = 40001,
+  kMenuResetSoft = 40002,
+  kMenuExit = 40003,
+  kMenuAbout = 40004,
+  kMenuOAM = 40005,
+  kMenuPalette = 40006,
+  kMenuNametable = 40007,
+  kMenuPatterntable = 40008,
+  kMenuRAM = 40009,
+  kMenuCPU = 40010,
+  kMenuResetHard = 40011,
+  kMenuPause = 40012,
+  kMenuSound = 40013,
+};

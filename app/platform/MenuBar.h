@@ -1,0 +1,55 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Our own menu bar, drawn in a strip at the top of the main window: the main menu's tree with its
+// texts, identifiers, greyed and checked states. A chosen item is delivered as an SDL user event of
+// type CommandEventType() whose user.code is the item's identifier and whose windowID is the main
+// window's.
+class MenuBar {
+ public:
+  static constexpr int kHeight = 20;  // pixels of the strip; the picture fills the rest
+
+  MenuBar();  // the main menu tree in its initial state (Close, Pause, resets greyed; Sound checked)
+  ~MenuBar();
+  MenuBar(const MenuBar&) = delete;
+  MenuBar& operator=(const MenuBar&) = delete;
+
+  // Opens the menu font (DejaVu Sans); false when it cannot be opened (then nothing is drawn, but
+  // the state operations still work). TTF_Init must have run.
+  bool Init(const std::string& fontPath);
+
+  // The SDL user event type that carries commands (registered once with SDL_RegisterEvents).
+  static uint32_t CommandEventType();
+  // Pushes a command event as a click on the item would.
+  static void PushCommand(int identifier, uint32_t windowID);
+
+  void EnableMenuItem(int identifier, bool enabled);
+  // Sets or clears the check mark and returns whether it was set before.
+  bool CheckMenuItem(int identifier, bool checked);
+  bool IsEnabled(int identifier) const;
+  bool IsChecked(int identifier) const;
+  // The item's text (exact, a tab before the shortcut label), or empty for an unknown identifier.
+  std::string ItemText(int identifier) const;
+
+  // Offers an event of the main window to the menu (mouse motion and buttons, Escape while a pop-up
+  // is open, Ctrl+O and Ctrl+Q). Returns true when the menu consumed it; the caller then skips
+  // its own handling. Sets NeedsRedraw() when the look changed.
+  bool HandleEvent(const SDL_Event& event, uint32_t mainWindowID);
+  bool IsOpen() const;
+  bool NeedsRedraw() const;
+
+  // Draws the strip and any open pop-up over whatever the renderer holds; clears NeedsRedraw().
+  void Draw(SDL_Renderer* renderer, int windowWidth);
+
+  struct Item;  // defined in MenuBar.cpp
+
+ private:
+  struct Impl;
+  Impl* impl;
+};
