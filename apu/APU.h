@@ -6,13 +6,13 @@
 
 // One sound channel's state. The audio callback reads these fields and advances `phase`.
 struct ApuChannel {
-  uint8_t enabled = 0;        // $4015
-  uint16_t period = 0;        // timer period; 0 silences the channel
-  uint16_t phase = 0;         // waveform position; the noise channel's 15-bit shift register
-  uint16_t duty = 0;          // pulse duty 0..3
-  uint8_t kind = 0;           // 0 pulse, 1 triangle, 2 noise
-  uint8_t volume = 0;         // 0..15
-  uint16_t length = 0;        // length counter
+  uint8_t enabled = 0;  // $4015
+  uint16_t period = 0;  // timer period; 0 silences the channel
+  uint16_t phase = 0;   // waveform position; the noise channel's 15-bit shift register
+  uint16_t duty = 0;    // pulse duty 0..3
+  uint8_t kind = 0;     // 0 pulse, 1 triangle, 2 noise
+  uint8_t volume = 0;   // 0..15
+  uint16_t length = 0;  // length counter
   uint8_t constantVolume = 1;
   uint8_t sweepReload = 0;
   uint16_t sweepDivider = 0;
@@ -20,12 +20,12 @@ struct ApuChannel {
   uint8_t sweepNegate = 0;
   uint8_t sweepPeriod = 0;
   uint8_t sweepShift = 0;
-  uint8_t halt = 0;           // length-counter halt, also the envelope loop flag
+  uint8_t halt = 0;  // length-counter halt, also the envelope loop flag
   uint16_t decay = 0;
   uint16_t envelopePeriod = 0;
   uint16_t envelopeDivider = 0;
   uint8_t envelopeStart = 0;
-  uint8_t noiseMode = 0;      // $400E bit 7
+  uint8_t noiseMode = 0;  // $400E bit 7
 };
 
 // The sound unit: four channels, register decoding and the frame sequencer. Samples are made by
@@ -40,16 +40,22 @@ class APU {
   void FrameStep();
 
   // One more executed instruction; a plain relaxed store, cheap enough for every instruction.
+  // Only the main thread writes `progress`, so load+store loses no count; the audio callback only
+  // needs to see that it changed.
   void CountInstruction() {
     progress.store(progress.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
 
-  int32_t sequencerStep = 0;  // 0..3
-  ApuChannel channels[4];     // pulse 1, pulse 2, triangle, noise
+  int32_t sequencerStep = 0;          // 0..3
+  ApuChannel channels[4];             // pulse 1, pulse 2, triangle, noise
   std::atomic<uint32_t> progress{0};  // instructions executed; the audio callback's silence test
 
   // Guards `channels` and `sequencerStep` between the main thread (WriteRegister, FrameStep) and
-  // the audio callback, so neither thread ever sees a half-updated channel.
+  // the audio callback, so neither thread ever sees a half-updated channel. The callback holds it
+  // for one whole buffer (512 samples, a few microseconds), so a register write that lands during
+  // a callback takes effect from the next buffer. Anything else on the main thread that touches
+  // `channels` directly (debug views, tests) must take it too while audio may be running.
+  // `progress` is not guarded: it is atomic and read by the callback with a relaxed load.
   std::mutex channelLock;
 };
 
