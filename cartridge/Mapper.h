@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ppu/Mirroring.h"
+
 class PPU;
 
 // The cartridge board: answers CPU reads of $8000-$FFFF from PRG data, takes writes there as
@@ -23,4 +25,20 @@ class Mapper {
   int32_t chr_banks = 0;  // 8 KB units in chr
   PPU* ppu;               // not owned
   int32_t prg_bank_size = 16384;
+
+ protected:
+  // Mapper.cpp
+  // Copies `length` bytes of chr starting at `source` into the PPU's pattern memory at `dest`.
+  // Bank arithmetic keeps the range inside chr; should the counts ever disagree with the data,
+  // the part past the end of chr or of the pattern memory is left alone rather than overrun.
+  void CopyChr(uint32_t source, uint16_t dest, uint32_t length);
+  void SetMirroring(Mirroring mirroring);
+
+  // A byte of prg; an index past the data (only possible if prg_banks disagrees with prg) reads 0.
+  uint8_t PrgAt(uint32_t index) const { return index < prg.size() ? prg[index] : 0; }
+  // PRG counts the boards divide by; 0 when no data is loaded.
+  uint32_t PrgUnits() const { return prg_banks > 0 ? static_cast<uint32_t>(prg_banks) : 0; }
+  uint32_t ChrUnits() const { return chr_banks > 0 ? static_cast<uint32_t>(chr_banks) : 0; }
+  // Logs the board's "no PRG" line; the common guard of every Read.
+  static uint8_t NoPrg(const char* message);
 };

@@ -1,0 +1,12 @@
+#include "cartridge/Mapper0.h"
+
+Mapper0::Mapper0(PPU* ppu) : Mapper(ppu) {
+  prg_bank_size = 16384;
+}
+
+uint8_t Mapper0::Read(uint16_t offset) {
+  if (prg_banks <= 0) return NoPrg("Mapper0: No PRG rom loaded");
+  return PrgAt(offset % (PrgUnits() * 16384u));
+}
+
+void Mapper0::Write(uint16_t, uint8_t) {}

@@ -1,0 +1,71 @@
+#include "cartridge/Mapper1.h"
+
+Mapper1::Mapper1(PPU* ppu) : Mapper(ppu) {
+  prg_bank_size = 16384;
+}
+
+uint8_t Mapper1::Read(uint16_t offset) {
+  if (prg_banks <= 0) return NoPrg("Mapper1: No PRG rom loaded");
+  const uint32_t units = PrgUnits();
+  const uint32_t inBank = offset & 0x3FFFu;
+  const bool upper = offset >= 0x4000;
+  uint32_t unit;
+  if (!prg_16k) {
+    // 32 KB mode: the window starts at the even unit of prg_bank's pair (the low bit is ignored,
+    // as a 32 KB bank number would have it), moved back so that both halves stay inside the
+    // data; a single 16 KB unit shows in both halves.
+    uint32_t first = prg_bank & ~1u;
+    if (first + 2 > units) first = units >= 2 ? units - 2 : 0;
+    unit = first + (upper && units >= 2 ? 1 : 0);
+  } else if (fix_last) {
+    unit = upper ? 15u % units : prg_bank;
+  } else {
+    unit = upper ? prg_bank : 0;
+  }
+  return PrgAt(unit * 16384u + inBank);
+}
+
+void Mapper1::Write(uint16_t offset, uint8_t value) {
+  if (value & 0x80) {
+    write_count = 0;
+    shift = 0;
+    fix_last = 1;
+    prg_16k = 1;
+    prg_bank_size = 16384;
+    return;
+  }
+  shift = static_cast<uint8_t>(((value & 1) << 4) | (shift >> 1));
+  if (++write_count < 5) return;
+  LoadRegister(offset, shift);
+  write_count = 0;
+  shift = 0;
+}
+
+void Mapper1::LoadRegister(uint16_t offset, uint8_t s) {
+  const uint32_t chrUnits4k = ChrUnits() * 2;
+  switch ((offset >> 13) & 3) {
+    case 0: {  // control, $8000-$9FFF
+      static constexpr Mirroring kMirroring[4] = {SingleLower, SingleUpper, Vertical, Horizontal};
+      SetMirroring(kMirroring[s & 3]);
+      fix_last = (s >> 2) & 1;
+      prg_16k = (s >> 3) & 1;
+      chr_4k = (s >> 4) & 1;
+      prg_bank_size = prg_16k ? 16384 : 32768;
+      break;
+    }
+    case 1:  // CHR bank 0, $A000-$BFFF
+      if (chrUnits4k == 0) break;
+      chr_bank0 = static_cast<uint8_t>(s % chrUnits4k);
+      CopyChr(chr_bank0 * 4096u, 0x0000, 4096);
+      if (!chr_4k) CopyChr((chr_bank0 | 1u) * 4096u, 0x1000, 4096);
+      break;
+    case 2:  // CHR bank 1, $C000-$DFFF
+      if (chrUnits4k == 0) break;
+      chr_bank1 = static_cast<uint8_t>(s % chrUnits4k);
+      if (chr_4k) CopyChr(chr_bank1 * 4096u, 0x1000, 4096);
+      break;
+    default:  // PRG bank, $E000-$FFFF; bit 4 (PRG RAM enable) is not modelled
+      if (prg_banks > 0) prg_bank = static_cast<uint8_t>((s & 0x0F) % PrgUnits());
+      break;
+  }
+}

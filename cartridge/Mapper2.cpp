@@ -1,0 +1,16 @@
+#include "cartridge/Mapper2.h"
+
+Mapper2::Mapper2(PPU* ppu) : Mapper(ppu) {
+  prg_bank_size = 16384;
+}
+
+uint8_t Mapper2::Read(uint16_t offset) {
+  if (prg_banks <= 0) return NoPrg("Mapper2: No PRG rom loaded");
+  if (offset < 0x4000) return PrgAt(bank * 16384u + offset);
+  return PrgAt((PrgUnits() - 1) * 16384u + (offset - 0x4000u));
+}
+
+void Mapper2::Write(uint16_t, uint8_t value) {
+  if (prg_banks <= 0) return;
+  bank = static_cast<uint8_t>(value % PrgUnits());
+}

@@ -1,0 +1,72 @@
+#include "cartridge/Mapper4.h"
+
+#include "ppu/PPU.h"
+
+Mapper4::Mapper4(PPU* ppu) : Mapper(ppu) {
+  prg_bank_size = 8192;
+}
+
+uint8_t Mapper4::Read(uint16_t offset) {
+  if (prg_banks <= 0) return NoPrg("Mapper4: No PRG rom loaded");
+  const uint32_t n = PrgUnits() * 2;  // 8 KB banks
+  uint32_t bank;
+  switch (offset >> 13) {
+    case 0:
+      bank = prg_mode ? n - 2 : regs[6];
+      break;
+    case 1:
+      bank = regs[7];
+      break;
+    case 2:
+      bank = prg_mode ? regs[6] : n - 2;
+      break;
+    default:
+      bank = n - 1;
+      break;
+  }
+  return PrgAt(bank * 8192u + (offset & 0x1FFFu));
+}
+
+void Mapper4::Write(uint16_t offset, uint8_t value) {
+  switch (offset + 0x8000u) {
+    case 0x8000:
+      prg_mode = (value >> 6) & 1;
+      chr_invert = (value >> 7) & 1;
+      bank_select = value & 7;
+      break;
+    case 0x8001:
+      if (bank_select >= 6) {
+        if (prg_banks > 0) regs[bank_select] = static_cast<uint8_t>(value % (PrgUnits() * 2));
+      } else if (chr_banks > 0) {
+        regs[bank_select] = static_cast<uint8_t>(value % (ChrUnits() * 8));
+        CopyChrBanks();
+      }
+      break;
+    case 0xA000:
+      if (ppu != nullptr && ppu->mirroring != FourScreen)
+        ppu->mirroring = (value & 1) ? Horizontal : Vertical;
+      break;
+    case 0xC000:
+      irq_latch = value;
+      break;
+    case 0xE000:
+      irq_enabled = false;
+      break;
+    case 0xE001:
+      irq_enabled = true;
+      break;
+    default:
+      break;  // every other address is unused by this board
+  }
+}
+
+void Mapper4::CopyChrBanks() {
+  // R0 and R1 are 2 KB banks (their low bit ignored), R2..R5 are 1 KB banks; chr_invert swaps
+  // which half of the pattern memory each group fills.
+  const uint16_t twoKb = chr_invert ? 0x1000 : 0x0000;
+  const uint16_t oneKb = chr_invert ? 0x0000 : 0x1000;
+  CopyChr((regs[0] & 0xFEu) * 1024u, twoKb, 2048);
+  CopyChr((regs[1] & 0xFEu) * 1024u, twoKb + 0x0800, 2048);
+  for (int i = 0; i < 4; ++i)
+    CopyChr(regs[2 + i] * 1024u, static_cast<uint16_t>(oneKb + i * 0x0400), 1024);
+}

@@ -1,0 +1,47 @@
+#include "cartridge/Mapper65.h"
+
+Mapper65::Mapper65(PPU* ppu) : Mapper(ppu) {
+  prg_bank_size = 8192;
+}
+
+uint8_t Mapper65::Read(uint16_t offset) {
+  if (prg_banks <= 0) return NoPrg("Mapper65: No PRG rom loaded");
+  const uint32_t n = PrgUnits() * 2;  // 8 KB banks
+  const uint32_t slot = offset >> 13;
+  const uint32_t bank = slot == 3 ? n - 1 : prg_regs[slot] % n;
+  return PrgAt(bank * 8192u + (offset & 0x1FFFu));
+}
+
+void Mapper65::Write(uint16_t offset, uint8_t value) {
+  const uint32_t address = offset + 0x8000u;
+  const uint32_t n = PrgUnits() * 2;
+  switch (address) {
+    case 0x8000:
+    case 0xA000:
+    case 0xC000:
+      if (n > 0) prg_regs[(address - 0x8000) >> 13] = static_cast<uint8_t>(value % n);
+      return;
+    case 0x9001:
+      SetMirroring((value & 0x80) ? Horizontal : Vertical);
+      return;
+    case 0x9003:
+      irq_enabled = (value & 0x80) != 0;
+      return;
+    case 0x9004:
+      irq_counter = static_cast<uint16_t>(irq_reload_high << 8 | irq_reload_low);
+      return;
+    case 0x9005:
+      irq_reload_high = value;
+      return;
+    case 0x9006:
+      irq_reload_low = value;
+      return;
+    default:
+      break;
+  }
+  if (address >= 0xB000 && address <= 0xB007 && chr_banks > 0) {
+    chr_regs[address - 0xB000] = static_cast<uint8_t>(value % (ChrUnits() * 8));
+    for (uint32_t i = 0; i < 8; ++i)
+      CopyChr(chr_regs[i] * 1024u, static_cast<uint16_t>(i * 1024), 1024);
+  }
+}

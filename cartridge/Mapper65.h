@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cartridge/Mapper.h"
+
+// iNES mapper 65 (Irem H3001): three switchable 8 KB PRG banks and a fixed last one, eight 1 KB
+// CHR banks by copying, mirroring control, and a CPU-cycle interrupt counter that the frame
+// scheduler runs down.
+class Mapper65 : public Mapper {
+ public:
+  explicit Mapper65(PPU* ppu);
+  uint8_t Read(uint16_t offset) override;
+  void Write(uint16_t offset, uint8_t value) override;
+
+  int32_t chr_bank_size = 1024;
+  uint8_t prg_regs[3] = {0, 1, 14};  // $8000, $A000, $C000: 8 KB banks
+  uint8_t chr_regs[8] = {};          // $B000-$B007: 1 KB banks for PPU $0000, $0400, ... $1C00
+  uint16_t irq_counter = 0;          // in CPU cycles; $9004 reloads it
+  bool irq_enabled = false;          // $9003 bit 7
+  uint8_t irq_reload_high = 0;       // $9005
+  uint8_t irq_reload_low = 0;        // $9006
+};

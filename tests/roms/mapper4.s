@@ -1,0 +1,238 @@
+; Mapper 4 from the CPU's side with sixteen 8 KB PRG banks and 32 KB of CHR: the PRG layouts of
+; both modes with the fixed banks, exact address decoding, mirroring, the 2 KB and 1 KB CHR banks
+; of both inversions copied into the pattern memory, and the scanline interrupt: one per frame
+; at dot 260 of line latch - 1, measured in loop passes from the start of vertical blank, and
+; none while disabled. Each PRG bank starts with its number; each 1 KB of CHR too.
+
+.segment "HEADER"
+  .byte "NES", $1A
+  .byte 8, 4, $41, $00, 0, 0, 0, 0, 0, 0, 0, 0   ; vertical
+
+.repeat 16, I
+.segment .sprintf("BANK%d", I)
+  .byte I
+.endrepeat
+
+.segment "ZEROPAGE"
+count_lo:  .res 1
+count_hi:  .res 1
+irq_count: .res 1
+
+.segment "CODE"
+  .include "board_common.inc"
+
+.macro SETREG select, value
+  lda #select
+  sta $8000
+  lda #value
+  sta $8001
+.endmacro
+
+; CHECK_PRG b0, b1, b2, b3, code, "text": the banks in the four 8 KB slots.
+.macro CHECK_PRG b0, b1, b2, b3, code, text
+  lda $8000
+  EXPECT_A b0, code, text
+  lda $A000
+  EXPECT_A b1, code, text
+  lda $C000
+  EXPECT_A b2, code, text
+  lda $E000
+  EXPECT_A b3, code, text
+.endmacro
+
+.macro CHECK_CHR address, piece, code, text
+  PPU_READ address
+  EXPECT_A piece, code, text
+.endmacro
+
+; IRQ_AT latch, low, high, code, "text": the interrupt comes between low and high loop passes
+; after the start of vertical blank.
+.macro IRQ_AT latch, low, high, code, text
+  .local bad, ok
+  lda #latch
+  jsr measure_irq
+  lda irq_count
+  beq bad
+  lda count_hi
+  cmp #>low
+  bcc bad
+  bne :+
+  lda count_lo
+  cmp #<low
+  bcc bad
+: lda count_hi
+  cmp #>high
+  bcc ok
+  bne bad
+  lda count_lo
+  cmp #<high + 1
+  bcc ok
+bad:
+  lda count_lo
+  sta fail_value
+  lda count_hi
+  sta fail_value + 1
+  FAILV code, text
+ok:
+.endmacro
+
+reset:
+  sei
+  cld
+  ldx #$FF
+  txs
+  jsr start_report
+
+  ; 1: power-on: R6 = R7 = 0, the second-to-last and the last bank fixed.
+  CHECK_PRG 0, 0, 14, 15, 1, "mapper4: power-on layout"
+
+  ; 2: R6 and R7, modulo the bank count.
+  SETREG 6, 3
+  SETREG 7, 5
+  CHECK_PRG 3, 5, 14, 15, 2, "mapper4: R6 = 3, R7 = 5"
+  SETREG 6, 20
+  CHECK_PRG 4, 5, 14, 15, 2, "mapper4: R6 = 20 mod 16"
+
+  ; 3: PRG mode 1 swaps R6 and the second-to-last bank.
+  lda #$46
+  sta $8000
+  CHECK_PRG 14, 5, 4, 15, 3, "mapper4: PRG mode 1"
+  lda #$06
+  sta $8000
+  CHECK_PRG 4, 5, 14, 15, 3, "mapper4: back to PRG mode 0"
+
+  ; 4: only the exact addresses are registers.
+  lda #$46
+  sta $8002
+  sta $9FFE
+  sta $8800
+  lda #$07
+  sta $8000
+  lda #9
+  sta $8003
+  sta $9001
+  CHECK_PRG 4, 5, 14, 15, 4, "mapper4: a write beside $8000/$8001 acted"
+
+  ; 5: mirroring at $A000 only.
+  EXPECT_NT $33, $44, $33, $44, 5, "mapper4: power-on mirroring not vertical"
+  lda #1
+  sta $A000
+  EXPECT_NT $22, $22, $44, $44, 5, "mapper4: $A000 <- 1 not horizontal"
+  lda #0
+  sta $A001
+  sta $BFFE
+  EXPECT_NT $22, $22, $44, $44, 5, "mapper4: a write beside $A000 acted"
+  lda #$FE
+  sta $A000
+  EXPECT_NT $33, $44, $33, $44, 5, "mapper4: $A000 <- $FE not vertical"
+
+  ; 6: CHR banks, 2 KB (R0, R1) and 1 KB (R2-R5), both inversions.
+  CHECK_CHR $0000, 0, 6, "mapper4: power-on CHR at $0000"
+  CHECK_CHR $1C00, 7, 6, "mapper4: power-on CHR at $1C00"
+  SETREG 0, 5             ; the 2 KB bank 4-5
+  SETREG 1, 10
+  SETREG 2, 20
+  SETREG 3, 21
+  SETREG 4, 22
+  SETREG 5, 23
+  CHECK_CHR $0000, 4, 6, "mapper4: R0 at $0000"
+  CHECK_CHR $0400, 5, 6, "mapper4: R0 at $0400"
+  CHECK_CHR $0800, 10, 6, "mapper4: R1 at $0800"
+  CHECK_CHR $0C00, 11, 6, "mapper4: R1 at $0C00"
+  CHECK_CHR $1000, 20, 6, "mapper4: R2 at $1000"
+  CHECK_CHR $1400, 21, 6, "mapper4: R3 at $1400"
+  CHECK_CHR $1800, 22, 6, "mapper4: R4 at $1800"
+  CHECK_CHR $1C00, 23, 6, "mapper4: R5 at $1C00"
+  lda #$80                ; inversion alone copies nothing
+  sta $8000
+  CHECK_CHR $0000, 4, 7, "mapper4: inversion copied at once"
+  SETREG $82, 20
+  CHECK_CHR $0000, 20, 7, "mapper4: inverted R2 at $0000"
+  CHECK_CHR $0C00, 23, 7, "mapper4: inverted R5 at $0C00"
+  CHECK_CHR $1000, 4, 7, "mapper4: inverted R0 at $1000"
+  CHECK_CHR $1400, 5, 7, "mapper4: inverted R0 at $1400"
+  CHECK_CHR $1800, 10, 7, "mapper4: inverted R1 at $1800"
+  CHECK_CHR $1C00, 11, 7, "mapper4: inverted R1 at $1C00"
+  SETREG $80, 33          ; 33 mod 32 = 1: the 2 KB bank 0-1
+  CHECK_CHR $1000, 0, 7, "mapper4: R0 = 33 at $1000"
+  CHECK_CHR $1400, 1, 7, "mapper4: R0 = 33 at $1400"
+  lda #0
+  sta $8000
+
+  ; 8: the interrupt line. Vertical blank begins at line 241 dot 1; line latch - 1 dot 260 is
+  ; 7079 + 341 x latch dots (2359.7 + 113.7 x latch CPU cycles) later. About 32 cycles go before
+  ; the first pass, a pass takes 13 cycles and every 256th pass 12 more. One line more or less
+  ; is 8.7 passes; the windows allow 4 either way.
+  IRQ_AT $20, 453, 461, 8, "mapper4: IRQ for latch $20 at pass"      ; 457.2
+  IRQ_AT $60, 1012, 1020, 8, "mapper4: IRQ for latch $60 at pass"    ; 1015.6
+  IRQ_AT $00, 175, 183, 8, "mapper4: IRQ for latch 0 at pass"        ; 179.1, pre-render line
+  IRQ_AT $EF, 2257, 2265, 8, "mapper4: IRQ for latch $EF at pass"    ; 2261.3
+
+  ; 9: one interrupt per frame while enabled.
+  lda #$40
+  sta $C000
+  sta $E001
+  cli
+  jsr wait_vblank
+  lda #0
+  sta irq_count
+  jsr wait_vblank
+  jsr wait_vblank
+  jsr wait_vblank
+  jsr wait_vblank
+  lda irq_count
+  EXPECT_A 4, 9, "mapper4: IRQs in four frames:"
+
+  ; 10: none while disabled, whatever the latch.
+  sta $E000
+  lda #0
+  sta irq_count
+  lda #$10
+  sta $C000
+  jsr wait_vblank
+  jsr wait_vblank
+  jsr wait_vblank
+  lda irq_count
+  EXPECT_A 0, 10, "mapper4: IRQs while disabled:"
+  sei
+  jmp passed
+
+; A = latch. Waits for vertical blank, enables the interrupt and counts loop passes until it
+; comes (or about 100000 cycles pass); disables it again.
+measure_irq:
+  sta $C000
+  jsr wait_vblank
+  lda #0
+  sta count_lo
+  sta count_hi
+  sta irq_count
+  sta $E001
+  cli
+@pass:
+  lda irq_count           ; 3
+  bne @done               ; 2
+  inc count_lo            ; 5
+  bne @pass               ; 3
+  inc count_hi
+  lda count_hi
+  cmp #$20
+  bne @pass
+@done:
+  sei
+  sta $E000
+  rts
+
+irq:
+  inc irq_count
+  rti
+
+nmi:
+  rti
+
+.segment "VECTORS"
+  .addr nmi, reset, irq
+
+.segment "CHARS"
+  .repeat 32, I
+    .res 1024, I
+  .endrepeat
