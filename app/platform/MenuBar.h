@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ class MenuBar {
  public:
   static constexpr int kHeight = 20;  // pixels of the strip; the picture fills the rest
 
-  MenuBar();  // the main menu tree in its initial state (Close, Pause, resets greyed; Sound checked)
+  MenuBar();  // the main menu tree in its initial state (Close, Pause, resets greyed; Sound
+              // checked)
   ~MenuBar();
   MenuBar(const MenuBar&) = delete;
   MenuBar& operator=(const MenuBar&) = delete;
@@ -46,6 +48,12 @@ class MenuBar {
 
   // Draws the strip and any open pop-up over whatever the renderer holds; clears NeedsRedraw().
   void Draw(SDL_Renderer* renderer, int windowWidth);
+
+  // Where things are in the window, for tests and scripted clicks: a top-level title's rectangle
+  // (all zero for an unknown title), and the rectangle of an item of an open pop-up, found by its
+  // full text (nothing when no open pop-up shows it).
+  SDL_Rect TitleRect(const std::string& title) const;
+  std::optional<SDL_Rect> VisibleItemRect(const std::string& text) const;
 
   struct Item;  // defined in MenuBar.cpp
 
