@@ -14,23 +14,42 @@ class PPU {
   // PPURegisters.cpp
   void WriteRegister(uint8_t reg, uint8_t value);  // reg 0..7
   uint8_t ReadRegister(uint8_t reg);
+  void WriteData(uint8_t value);  // $2007 write
+  uint8_t ReadData();             // $2007 read
+
   // The byte of vram actually used for a nametable address (0x2000 or above) under `mirroring`.
-  uint16_t Fold(uint16_t address) const;
+  uint16_t Fold(uint16_t address) const {
+    // Bits cleared and bits set per arrangement; an unknown value leaves the address unchanged.
+    static constexpr uint16_t kClear[8] = {0x0400, 0x0800, 0, 0x0C00, 0x0800, 0, 0, 0};
+    static constexpr uint16_t kSet[8] = {0, 0, 0, 0, 0x0400, 0, 0, 0};
+    const unsigned m = mirroring & 7;
+    return static_cast<uint16_t>((address & ~kClear[m]) | kSet[m]);
+  }
 
-  // PPURenderer.cpp: one dot. 0 nothing; 1 vertical blank began with NMI disabled; 2 with NMI
-  // enabled.
+  // PPUStep.h (inline: the hot path) and PPURenderer.cpp: one dot. 0 nothing; 1 vertical blank
+  // began with NMI disabled; 2 with NMI enabled.
   uint8_t Step();
+  uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
+  void RenderEdgeDot(uint32_t d, int s);
+  uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites
+  void FetchBackground(uint32_t d);
+  void ShiftBackground(uint32_t d);
+  void EvaluateSprites(int s);
+  void CopySpriteList();
+  uint8_t BackgroundPixel(uint32_t x, uint32_t& p) const;
+  uint8_t SpritePixel(uint32_t x, int y, uint8_t colour, uint32_t p);
+  void IncrementY();
 
-  bool ignore_writes = true;      // until the first frame ends
+  bool ignore_writes = true;  // until the first frame ends
   uint32_t frame_count = 0;
-  bool vblank = false;            // $2002 bit 7
-  bool nmi_enabled = false;       // $2000 bit 7
-  uint8_t vram_increment = 1;     // $2000 bit 2: 1 or 32
-  bool show_background = false;   // $2001 bit 3
-  bool show_sprites = false;      // $2001 bit 4
-  bool sprite0_hit = false;       // $2002 bit 6
-  bool sprite_overflow = false;   // $2002 bit 5
-  bool tall_sprites = false;      // $2000 bit 5
+  bool vblank = false;                // $2002 bit 7
+  bool nmi_enabled = false;           // $2000 bit 7
+  uint8_t vram_increment = 1;         // $2000 bit 2: 1 or 32
+  bool show_background = false;       // $2001 bit 3
+  bool show_sprites = false;          // $2001 bit 4
+  bool sprite0_hit = false;           // $2002 bit 6
+  bool sprite_overflow = false;       // $2002 bit 5
+  bool tall_sprites = false;          // $2000 bit 5
   bool show_sprites_left = false;     // $2001 bit 2
   bool show_background_left = false;  // $2001 bit 1
   uint16_t nametable_base = 0x2000;   // $2000 bits 0..1
@@ -40,10 +59,10 @@ class PPU {
   uint16_t loopy_t = 0;
   uint8_t loopy_x = 0;
   bool loopy_w = false;
-  uint8_t read_buffer = 0;  // $2007 read buffer
+  uint8_t read_buffer = 0;          // $2007 read buffer
   uint8_t frame_buffer[256 * 256];  // palette indices, row-major; rows 0..239 drawn
-  uint32_t dot = 0;       // 0..340
-  int16_t scanline = -1;  // -1..260
+  uint32_t dot = 0;                 // 0..340
+  int16_t scanline = -1;            // -1..260
   Mirroring mirroring = Horizontal;
   uint8_t oam_addr = 0;
   uint8_t oam[256];
@@ -52,17 +71,36 @@ class PPU {
   // Renderer working state (PPURenderer.cpp), kept between dots.
   uint8_t tileLatch = 0;
   uint8_t attributeByteLatch = 0;
-  uint8_t attributeBits = 0;
+  uint8_t attributeBits = 0;  // the tile's palette in bits 0..1
   uint8_t patternLowLatch = 0;
   uint8_t patternHighLatch = 0;
-  uint16_t patternShiftLow = 0;
-  uint16_t patternShiftHigh = 0;
-  uint8_t attributeShiftLow = 0;
-  uint8_t attributeShiftHigh = 0;
-  uint8_t attributeLatch0 = 0;
-  uint8_t attributeLatch1 = 0;
+  // The four background shift registers in one word, so that a dot shifts them all and reads a
+  // pixel in a few operations: 16 pending pixels of four bits, the leftmost in bits 60..63, each
+  // (attribute high, attribute low, pattern high, pattern low). The pattern registers are 16
+  // pixels long, the attribute registers 8: nibbles 8..15 hold pattern bits only, and each shift
+  // feeds the attribute latch bits into nibble 7.
+  uint64_t backgroundShift = 0;
+  uint64_t attributeLatch = 0;  // attribute latch bits 1 and 0, at bits 35 and 34
   uint8_t nextSprites[8][4] = {};
   uint8_t nextSpriteCount = 0;
   uint8_t lineSprites[8][4] = {};
   uint8_t lineSpriteCount = 0;
+  uint64_t lineSpriteCover[4] = {};  // bit x: some entry of the current-line list spans column x
+
+  // The shift registers as their 16-bit (pattern) and 8-bit (attribute) values, bit 15 (7) the
+  // leftmost pending pixel; for tests and inspection.
+  uint16_t PatternShiftLow() const { return ShiftPlane(0, 16); }
+  uint16_t PatternShiftHigh() const { return ShiftPlane(1, 16); }
+  uint8_t AttributeShiftLow() const { return static_cast<uint8_t>(ShiftPlane(2, 8)); }
+  uint8_t AttributeShiftHigh() const { return static_cast<uint8_t>(ShiftPlane(3, 8)); }
+  uint16_t ShiftPlane(int bit, int length) const {
+    uint16_t value = 0;
+    for (int i = 0; i < length; ++i) {
+      value = static_cast<uint16_t>((value << 1) | ((backgroundShift >> (60 - 4 * i + bit)) & 1));
+    }
+    return value;
+  }
 };
+
+// Step and its helpers are inline, for the scheduler's dot loop.
+#include "ppu/PPUStep.h"
