@@ -17,11 +17,16 @@ class Memory {
   uint8_t Read(uint16_t address, uint8_t region);  // region = address >> 13
   void Write(uint16_t address, uint8_t value);
 
-  uint8_t controller = 0;       // game pad, bit 7..0 = A B Select Start Up Down Left Right
-  uint8_t controllerShift = 0;  // $4016 serial read position
-  uint8_t ram[2048];            // work RAM
-  uint8_t ramLock[2048];        // per-byte write lock, set by the RAM toolbox
-  std::vector<uint8_t> sram;    // $6000-$7FFF, 8192 bytes
+  // The slower paths of region 2 (console/Memory.cpp); the fast paths are in MemoryInline.h.
+  uint8_t ReadController();                       // a read of $4016
+  void WriteIO(uint16_t address, uint8_t value);  // any write to $4000-$5FFF
+  void SpriteDMA(uint8_t page);                   // a write of page to $4014
+
+  uint8_t controller = 0;          // game pad, bit 7..0 = A B Select Start Up Down Left Right
+  uint8_t controllerShift = 0;     // $4016 serial read position
+  uint8_t ram[2048];               // work RAM
+  uint8_t ramLock[2048];           // per-byte write lock, set by the RAM toolbox
+  std::vector<uint8_t> sram;       // $6000-$7FFF, 8192 bytes
   std::unique_ptr<Mapper> mapper;  // created by the loader; may be empty
   PPU* ppuLink = nullptr;
   APU* apuLink = nullptr;

@@ -6,6 +6,16 @@
 #include "console/Memory.h"
 #include "ppu/PPU.h"
 
+// Status register bits of P.
+constexpr uint8_t kFlagC = 0x01;  // carry
+constexpr uint8_t kFlagZ = 0x02;  // zero
+constexpr uint8_t kFlagI = 0x04;  // interrupt disable
+constexpr uint8_t kFlagD = 0x08;  // decimal (kept, never used for arithmetic)
+constexpr uint8_t kFlagB = 0x10;  // break: only in pushed copies
+constexpr uint8_t kFlagU = 0x20;  // unused bit 5: always set once reset
+constexpr uint8_t kFlagV = 0x40;  // overflow
+constexpr uint8_t kFlagN = 0x80;  // negative
+
 // Processor registers. P never holds B and always holds bit 5 once reset.
 class CPU {
  public:
@@ -27,7 +37,9 @@ class CPU {
 // final, so the scheduler's calls of Step bind directly.
 class CPU_interpreter final : public CPU {
  public:
-  CPU_interpreter();  // builds the members, then the opcode table; registers unset until Reset
+  // Builds the members, links the bus to this console's PPU and APU, then builds the opcode
+  // table; registers stay unset until Reset.
+  CPU_interpreter();
 
   void Reset();
   int Step() override;  // cycles taken; 0 after an addressing-mode failure

@@ -1,0 +1,63 @@
+#include "console/Memory.h"
+
+#include <cstring>
+
+#include "console/MemoryInline.h"
+
+Memory::Memory() : sram(8192, 0) {
+  std::memset(ram, 0, sizeof ram);
+  std::memset(ramLock, 0, sizeof ramLock);
+  // The power-on pattern some games read before they ever write these bytes.
+  ram[0x0008] = 0xF7;
+  ram[0x0009] = 0xEF;
+  ram[0x000A] = 0xDF;
+  ram[0x000F] = 0xBF;
+}
+
+Memory::~Memory() = default;
+
+uint8_t Memory::Read(uint16_t address, uint8_t region) {
+  return BusRead(*this, address, region);
+}
+
+void Memory::Write(uint16_t address, uint8_t value) {
+  BusWrite(*this, address, value);
+}
+
+uint8_t Memory::ReadController() {
+  // No strobe level: a $4016 write restarts the sequence at A (bit 7), and every read moves one
+  // button on. Past Right the port reads 0 until the next write.
+  const uint8_t position = controllerShift;
+  controllerShift = static_cast<uint8_t>(controllerShift - 1);
+  return position <= 7 ? (controller >> position) & 1 : 0;
+}
+
+void Memory::WriteIO(uint16_t address, uint8_t value) {
+  if (address == 0x4014) {
+    SpriteDMA(value);
+  } else if (address == 0x4016) {
+    controllerShift = 7;  // the written value is not examined
+  } else if (address <= 0x4017) {
+    if (apuLink != nullptr) apuLink->WriteRegister(address, value);
+  }
+  // $4018-$5FFF: nothing answers.
+}
+
+void Memory::SpriteDMA(uint8_t page) {
+  if (ppuLink == nullptr) return;
+  PPU& ppu = *ppuLink;
+  uint8_t destination = ppu.oam_addr;  // a copy: the DMA leaves oam_addr where it was
+  const uint16_t source = static_cast<uint16_t>(page << 8);
+  if (page < 8) {
+    // Work RAM itself, copied directly as the console does.
+    for (int k = 0; k < 256; ++k) ppu.oam[destination++] = ram[source + k];
+    return;
+  }
+  // Pages $08 and above lie past the 2 KB of work RAM; they are copied through the bus, so the
+  // RAM mirrors, cartridge RAM and the cartridge's PRG arrive as the CPU would see them and
+  // nothing is read outside valid memory. Register pages are read through their registers too.
+  const uint8_t region = page >> 5;
+  for (int k = 0; k < 256; ++k) {
+    ppu.oam[destination++] = BusRead(*this, static_cast<uint16_t>(source + k), region);
+  }
+}

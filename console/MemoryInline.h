@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "apu/APU.h"
+#include "cartridge/Mapper.h"
+#include "console/Memory.h"
+#include "ppu/PPU.h"
+
+// The bus's per-access decoding, inline so that the interpreter's reads and writes cost a switch
+// on the region and nothing more. Memory::Read and Memory::Write are these same functions for
+// callers outside the CPU.
+//
+// Offsets are masked to their region rather than subtracted, so a caller that passes a region
+// not matching the address still lands inside the device it named instead of outside its memory.
+
+inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
+  switch (region & 7) {
+    case 0:
+      return memory.ram[address & 0x07FF];
+    case 1:
+      return memory.ppuLink != nullptr ? memory.ppuLink->ReadRegister(address & 7) : 0;
+    case 2:
+      return address == 0x4016 ? memory.ReadController() : 0;
+    case 3:
+      return memory.sram[address & 0x1FFF];
+    default:
+      return memory.mapper != nullptr ? memory.mapper->Read(address & 0x7FFF) : 0;
+  }
+}
+
+inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
+  switch (address >> 13) {
+    case 0: {
+      const uint16_t index = address & 0x07FF;
+      if (memory.ramLock[index] == 0) memory.ram[index] = value;
+      return;
+    }
+    case 1:
+      if (memory.ppuLink != nullptr) memory.ppuLink->WriteRegister(address & 7, value);
+      return;
+    case 2:
+      memory.WriteIO(address, value);
+      return;
+    case 3:
+      memory.sram[address & 0x1FFF] = value;
+      return;
+    default:
+      if (memory.mapper != nullptr) memory.mapper->Write(address & 0x7FFF, value);
+      return;
+  }
+}

@@ -1,0 +1,128 @@
+#include "console/MemoryInline.h"
+#include "cpu/CPU.h"
+#include "cpu/OpcodeTable.h"
+#include "cpu/Operations.h"
+#include "foundation/Logger.h"
+
+CPU_interpreter::CPU_interpreter() {
+  // The bus belongs to this console's own units; linking here means a console is never left
+  // with a bus that has nowhere to send PPU or APU accesses.
+  memory.ppuLink = &ppu;
+  memory.apuLink = &apu;
+  BuildOpcodeTable();
+}
+
+void CPU_interpreter::Reset() {
+  A = X = Y = 0;
+  P = 0x24;
+  SP = 0xFD;
+  jammed = false;
+  PC = ops::ReadVector(*this, 0xFFFC);
+}
+
+void CPU_interpreter::NMI() {
+  ops::Push(*this, PC >> 8);
+  ops::Push(*this, PC & 0xFF);
+  ops::Push(*this, P);  // B clear, bit 5 set; I is left as it was
+  PC = ops::ReadVector(*this, 0xFFFA);
+}
+
+void CPU_interpreter::IRQ() {
+  ops::Push(*this, PC >> 8);
+  ops::Push(*this, PC & 0xFF);
+  ops::Push(*this, P);
+  PC = ops::ReadVector(*this, 0xFFFE);
+}
+
+int CPU_interpreter::Step() {
+  const uint16_t oldPC = PC;
+  const OpcodeInfo& info = opcodeTable[BusRead(memory, oldPC, oldPC >> 13)];
+  // Both operand bytes are fetched for every instruction, whatever its length.
+  const uint16_t next1 = static_cast<uint16_t>(oldPC + 1);
+  const uint16_t next2 = static_cast<uint16_t>(oldPC + 2);
+  const uint8_t b1 = BusRead(memory, next1, next1 >> 13);
+  const uint8_t b2 = BusRead(memory, next2, next2 >> 13);
+
+  pageCrossPenalty = true;
+  bool crossed = false;
+  int length = 2;
+  switch (info.mode) {
+    case Implied:
+      operandAddress = 0;
+      length = 1;
+      break;
+    case Accumulator:
+      operandAddress = 0x10000;
+      length = 1;
+      break;
+    case Immediate:
+      // Wraps like every other address: an immediate byte at $0000 after an opcode at $FFFF,
+      // never the accumulator's stand-in value $10000.
+      operandAddress = next1;
+      break;
+    case ZeroPage:
+      operandAddress = b1;
+      break;
+    case ZeroPageX:
+      operandAddress = (b1 + X) & 0xFF;
+      break;
+    case ZeroPageY:
+      operandAddress = (b1 + Y) & 0xFF;
+      break;
+    case Relative:
+      operandAddress = static_cast<uint16_t>(next2 + static_cast<int8_t>(b1));
+      break;
+    case Absolute:
+      operandAddress = static_cast<uint32_t>(b2 << 8 | b1);
+      length = 3;
+      break;
+    case AbsoluteX:
+    case AbsoluteY: {
+      const uint8_t index = info.mode == AbsoluteX ? X : Y;
+      operandAddress = static_cast<uint16_t>((b2 << 8 | b1) + index);
+      crossed = (operandAddress >> 8) != b2;
+      length = 3;
+      break;
+    }
+    case Indirect: {
+      // The pointer's high byte comes from the same page: JMP ($12FF) reads $12FF and $1200.
+      const uint16_t pointer = static_cast<uint16_t>(b2 << 8 | b1);
+      const uint16_t highAt = static_cast<uint16_t>((pointer & 0xFF00) | ((pointer + 1) & 0xFF));
+      const uint8_t low = BusRead(memory, pointer, pointer >> 13);
+      const uint8_t high = BusRead(memory, highAt, highAt >> 13);
+      operandAddress = static_cast<uint32_t>(high << 8 | low);
+      length = 3;
+      break;
+    }
+    case IndirectX: {
+      const uint8_t zero = static_cast<uint8_t>(b1 + X);
+      const uint8_t low = BusRead(memory, zero, 0);
+      const uint8_t high = BusRead(memory, static_cast<uint8_t>(zero + 1), 0);
+      operandAddress = static_cast<uint32_t>(high << 8 | low);
+      break;
+    }
+    case IndirectY: {
+      const uint8_t low = BusRead(memory, b1, 0);
+      const uint8_t high = BusRead(memory, static_cast<uint8_t>(b1 + 1), 0);
+      operandAddress = static_cast<uint16_t>((high << 8 | low) + Y);
+      crossed = (operandAddress >> 8) != high;
+      break;
+    }
+    default:
+      Logger::Instance().Error("CPU_interpreter::Step(): Unknown addressing mode!");
+      jammed = true;
+      return 0;
+  }
+
+  jumped = false;
+  info.execute(*this);
+
+  int cycles = info.cycles;
+  if (crossed && pageCrossPenalty) ++cycles;
+  if (info.mode == Relative && (jumped || PC != oldPC)) {
+    ++cycles;
+    if ((next2 ^ PC) & 0xFF00) ++cycles;
+  }
+  if (!jumped && PC == oldPC) PC = static_cast<uint16_t>(oldPC + length);
+  return cycles;
+}
