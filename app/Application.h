@@ -1,0 +1,121 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/FramePacer.h"
+#include "app/platform/MenuBar.h"
+#include "console/NES.h"
+
+class DlgOAM;
+class DlgPalette;
+class DlgNametable;
+class DlgPatterntable;
+class DlgRAM;
+class DlgCPU;
+
+// The host's run state; also written by the CPU toolbox.
+enum class RunState : int {
+  Idle = 0,     // no game; the last game's console stays in `nes`
+  Running = 1,  // frames run back to back, paced
+  Paused = 2,   // a game is loaded but no frame runs
+  Quit = 3,     // the main loop ends
+};
+
+inline constexpr int kVersionMajor = 0;
+inline constexpr int kVersionMinor = 3;
+
+// The host: main window, renderer and canvas, run state, toolboxes and the emulated console.
+// One instance, on main's stack.
+class Application {
+ public:
+  Application();
+  ~Application();  // releases the toolboxes: CPU, RAM, Patterntable, Nametable, Palette, OAM
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Application.cpp: start-up, the main loop and shutdown.
+  bool Init();
+  void Run();
+  SDL_Window* CreateMainWindow();
+  bool OpenAudio();
+  // Everything main does after the loop: audio closed, game closed, SDL objects destroyed, SDL
+  // shut down.
+  void Shutdown();
+
+  // MainLoop.cpp: one pass of the loop, split so tests can drive it without real time.
+  // Takes one event (waiting for it when mayWait and no game runs) and dispatches it; with the
+  // queue empty and a game running, runs one frame instead.
+  void Iterate(bool mayWait);
+  // Takes and dispatches one event without waiting; false when the queue was empty.
+  bool HandleNextEvent();
+  // Handles every pending event without running a frame.
+  void PumpEvents();
+  void Dispatch(const SDL_Event& event);
+  // Game pad, one emulated frame, presentation, toolbox refresh and pacing.
+  void RunFrameStep();
+  // The canvas from the PPU's frame buffer, then the window: picture below the menu strip.
+  void ShowFrame();
+
+  // EmulationControl.cpp
+  bool LoadROM(std::string path);
+  void Close();
+  void OnMenuCommand(const SDL_Event& event);
+  void OnDropFile(const SDL_Event& event);
+  void OnWindowEvent(const SDL_Event& event);
+  void OnKeyDown(const SDL_Event& event);
+  void OnMouseMotion(const SDL_Event& event);
+  void OnMouseButtonDown(const SDL_Event& event);
+  void OnMouseButtonUp(const SDL_Event& event);
+  void RefreshToolboxes();
+  // The audio device plays only while a game runs and the Sound item is checked; every path that
+  // changes either (pause, resume, load, the Sound item, the CPU toolbox's buttons) ends here.
+  void ApplyAudioPause();
+
+  // MainWindow.cpp: drawing the main window outside the frame path.
+  // Black picture area, the menu bar over it, presented; the canvas is no longer on show.
+  void ClearMainWindow();
+  // Repaints what the window shows (black or the last picture) with the menu bar over it.
+  void RedrawMainWindow();
+  // Where the picture goes: the client area below the menu strip.
+  SDL_Rect PictureRect() const;
+  // A new canvas texture after the renderer lost its textures; false (logged) when impossible.
+  bool RecreateCanvas();
+  uint32_t MainWindowID() const { return mainWindowId; }
+
+  RunState state = RunState::Idle;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* canvas = nullptr;  // 256x240 ARGB8888 streaming texture: the last picture
+  MenuBar menu;                   // our menu bar in the top strip of the main window
+  std::shared_ptr<DlgOAM> dlgOAM;
+  std::shared_ptr<DlgPalette> dlgPalette;
+  std::shared_ptr<DlgNametable> dlgNametable;
+  std::shared_ptr<DlgPatterntable> dlgPatterntable;
+  std::shared_ptr<DlgRAM> dlgRAM;
+  std::shared_ptr<DlgCPU> dlgCPU;
+  bool refreshDue = false;   // a paced frame has completed since the toolboxes were refreshed
+  bool clickArmed = true;    // a mouse press may be delivered to a toolbox
+  bool frameLimiter = true;  // pacing on; false while Space is held on the main window
+  NES nes;
+  std::string romPath;  // the ROM last chosen by dialog or drop; the hard reset reloads it
+
+  // Timestamp of the last dropped file handled; files dropped together share one, so only the
+  // first of them loads. Empty until the first drop, so a drop at tick 0 is not mistaken for a
+  // repeat.
+  std::optional<uint32_t> lastDropTimestamp;
+  FramePacer pacer;  // the previous paced frame's time; its clock is replaceable in tests
+
+ private:
+  // EmulationControl.cpp
+  void ToggleToolbox(int identifier);
+  void CloseToolboxes();
+  void ReplaceToolboxes();
+
+  uint32_t mainWindowId = 0;
+  bool canvasShown = false;  // the window shows the canvas (not a black picture area)
+};

@@ -1,0 +1,298 @@
+#include <SDL.h>
+
+#include <cctype>
+#include <memory>
+#include <type_traits>
+
+#include "app/Application.h"
+#include "app/MenuIds.h"
+#include "app/platform/Dialogs.h"
+#include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
+#include "toolbox/DlgCPU.h"
+#include "toolbox/DlgNametable.h"
+#include "toolbox/DlgOAM.h"
+#include "toolbox/DlgPalette.h"
+#include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgRAM.h"
+
+namespace {
+
+constexpr int kRamCellSize = 17;  // pixels per RAM toolbox cell, 32 cells to a row
+constexpr int kRamCellsPerRow = 32;
+
+// Every toolbox slot with its menu item, in the order closing, re-creating and routing visit them.
+template <class Visit>
+void VisitToolboxSlots(Application& app, Visit visit) {
+  visit(app.dlgNametable, kMenuNametable);
+  visit(app.dlgPatterntable, kMenuPatterntable);
+  visit(app.dlgOAM, kMenuOAM);
+  visit(app.dlgPalette, kMenuPalette);
+  visit(app.dlgRAM, kMenuRAM);
+  visit(app.dlgCPU, kMenuCPU);
+}
+
+// A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the others the console.
+template <class Toolbox>
+std::shared_ptr<Toolbox> MakeToolbox(Application& app) {
+  if constexpr (std::is_same_v<Toolbox, DlgCPU>) {
+    return std::make_shared<DlgCPU>(app);
+  } else {
+    return std::make_shared<Toolbox>(app.nes.console);
+  }
+}
+
+// An event belongs to an open toolbox when their window IDs match; 0 is no window at all.
+template <class Toolbox>
+bool IsFor(const std::shared_ptr<Toolbox>& toolbox, uint32_t windowID) {
+  return toolbox && toolbox->sdlWindowId != 0 && toolbox->sdlWindowId == windowID;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+bool Application::LoadROM(std::string path) {
+  if (state != RunState::Idle) Close();
+  if (!nes.LoadROM(path)) {
+    Logger::Instance().Error("File %s opening problem.", FileBaseName(path).c_str());
+    return false;
+  }
+  OpenAudio();  // without sound the game still runs
+
+  menu.EnableMenuItem(kMenuClose, true);
+  menu.CheckMenuItem(kMenuPause, false);
+  menu.EnableMenuItem(kMenuPause, true);
+  menu.EnableMenuItem(kMenuResetSoft, true);
+  menu.EnableMenuItem(kMenuResetHard, true);
+
+  ReplaceToolboxes();
+  ClearMainWindow();
+  state = RunState::Running;
+  return true;
+}
+
+void Application::Close() {
+  if (state == RunState::Idle) return;
+  state = RunState::Idle;
+  CloseToolboxes();
+
+  menu.EnableMenuItem(kMenuClose, false);
+  menu.CheckMenuItem(kMenuPause, false);
+  menu.EnableMenuItem(kMenuPause, false);
+  menu.EnableMenuItem(kMenuResetSoft, false);
+  menu.EnableMenuItem(kMenuResetHard, false);
+
+  SDL_PauseAudio(1);
+  SDL_CloseAudio();
+  ClearMainWindow();
+  Logger::Instance().Info("Emulation closed");
+}
+
+void Application::CloseToolboxes() {
+  VisitToolboxSlots(*this, [this](auto& slot, int identifier) {
+    if (!slot) return;
+    slot.reset();
+    menu.CheckMenuItem(identifier, false);
+  });
+}
+
+// Only toolboxes opened while no game ran are still here; they move to the new console. The old
+// toolbox goes only once its replacement exists.
+void Application::ReplaceToolboxes() {
+  VisitToolboxSlots(*this, [this](auto& slot, int) {
+    using Toolbox = typename std::remove_reference_t<decltype(slot)>::element_type;
+    if (slot) slot = MakeToolbox<Toolbox>(*this);
+  });
+}
+
+void Application::ToggleToolbox(int identifier) {
+  VisitToolboxSlots(*this, [this, identifier](auto& slot, int slotIdentifier) {
+    if (slotIdentifier != identifier) return;
+    using Toolbox = typename std::remove_reference_t<decltype(slot)>::element_type;
+    if (!menu.CheckMenuItem(identifier, false)) {
+      menu.CheckMenuItem(identifier, true);
+      slot = MakeToolbox<Toolbox>(*this);
+    } else {
+      slot.reset();
+    }
+  });
+}
+
+void Application::ApplyAudioPause() {
+  const bool play = state == RunState::Running && menu.IsChecked(kMenuSound);
+  SDL_PauseAudio(play ? 0 : 1);
+}
+
+void Application::OnMenuCommand(const SDL_Event& event) {
+  const int identifier = event.user.code;
+  if (identifier < kMenuOpen || identifier > kMenuSound) return;
+  // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
+  if (!menu.IsEnabled(identifier)) return;
+  Logger& log = Logger::Instance();
+
+  switch (identifier) {
+    case kMenuOpen:
+      if (const auto chosen = ShowOpenFileDialog(window)) {
+        romPath = *chosen;  // kept even when the load fails
+        LoadROM(romPath);
+      }
+      break;
+    case kMenuClose:
+      Close();
+      break;
+    case kMenuResetSoft:
+      if (nes.console) nes.Reset();
+      break;
+    case kMenuExit:
+      Close();
+      state = RunState::Quit;
+      break;
+    case kMenuAbout:
+      RunAboutWindow(window);
+      break;
+    case kMenuResetHard:
+      LoadROM(romPath);
+      break;
+    case kMenuPause:
+      if (!menu.CheckMenuItem(kMenuPause, false)) {
+        if (state == RunState::Running) {
+          menu.CheckMenuItem(kMenuPause, true);
+          state = RunState::Paused;
+          SDL_PauseAudio(1);
+          log.Info("Emulation paused");
+        }
+      } else if (state == RunState::Paused) {
+        state = RunState::Running;
+        ApplyAudioPause();
+        log.Info("Emulation resumed");
+      }
+      break;
+    case kMenuSound:
+      if (!menu.CheckMenuItem(kMenuSound, false)) {
+        menu.CheckMenuItem(kMenuSound, true);
+        ApplyAudioPause();
+        log.Info("Sound: enabled");
+      } else {
+        ApplyAudioPause();
+        log.Info("Sound: disabled");
+      }
+      break;
+    default:
+      ToggleToolbox(identifier);
+      break;
+  }
+}
+
+void Application::OnDropFile(const SDL_Event& event) {
+  // SDL's copy of the path is released whatever becomes of the event.
+  std::string path = event.drop.file != nullptr ? event.drop.file : "";
+  SDL_free(event.drop.file);
+
+  if (lastDropTimestamp && *lastDropTimestamp == event.drop.timestamp) return;
+  lastDropTimestamp = event.drop.timestamp;
+  Logger::Instance().Info("File dropped on window.");
+
+  if (LowerAscii(FileExtension(path)) == "nes") {
+    romPath = path;
+    LoadROM(path);
+  } else {
+    Logger::Instance().Error("Not a .nes file");
+  }
+}
+
+void Application::OnWindowEvent(const SDL_Event& event) {
+  const uint32_t windowID = event.window.windowID;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_RESIZED:
+      // A running game paints its next frame over the black.
+      ClearMainWindow();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // Uncovered after a dialog: repaint the menu bar and what was shown under it.
+      if (windowID == mainWindowId && state != RunState::Running) RedrawMainWindow();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (windowID == mainWindowId) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        break;
+      }
+      VisitToolboxSlots(*this, [this, windowID](auto& slot, int identifier) {
+        if (!IsFor(slot, windowID)) return;
+        slot.reset();
+        menu.CheckMenuItem(identifier, false);
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::OnKeyDown(const SDL_Event& event) {
+  const uint32_t windowID = event.key.windowID;
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (IsFor(dlgRAM, windowID)) dlgRAM->KeyDown(key);
+  if (IsFor(dlgCPU, windowID)) dlgCPU->KeyDown(key);
+  if (windowID != 0 && windowID == mainWindowId) {
+    if (key == SDLK_ESCAPE) {
+      if (state == RunState::Running || state == RunState::Paused) {
+        Close();
+      } else if (state == RunState::Idle) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    } else if (key == SDLK_SPACE) {
+      frameLimiter = false;  // fast forward until Space is released
+    }
+  }
+  RefreshToolboxes();
+}
+
+void Application::OnMouseMotion(const SDL_Event& event) {
+  const auto& motion = event.motion;
+  if (IsFor(dlgRAM, motion.windowID))
+    dlgRAM->SetPointedCell(motion.x / kRamCellSize, motion.y / kRamCellSize);
+  if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
+  RefreshToolboxes();
+}
+
+void Application::OnMouseButtonDown(const SDL_Event& event) {
+  if (!clickArmed) return;  // one press at a time until a release
+  const auto& button = event.button;
+  if (IsFor(dlgRAM, button.windowID)) {
+    if (dlgRAM->console) {
+      const int cell = (button.y / kRamCellSize) * kRamCellsPerRow + button.x / kRamCellSize;
+      dlgRAM->Click(button.button, cell);
+    }
+    clickArmed = false;
+  }
+  if (IsFor(dlgCPU, button.windowID)) {
+    dlgCPU->MouseButton(button.x, button.y, button.button, false);
+    clickArmed = false;
+  }
+  RefreshToolboxes();
+}
+
+void Application::OnMouseButtonUp(const SDL_Event& event) {
+  clickArmed = true;  // a release in any window
+  const auto& button = event.button;
+  if (IsFor(dlgCPU, button.windowID)) dlgCPU->MouseButton(button.x, button.y, button.button, true);
+  RefreshToolboxes();
+}
+
+void Application::RefreshToolboxes() {
+  if (!refreshDue && state != RunState::Paused) return;
+  refreshDue = false;
+  if (dlgNametable) dlgNametable->Refresh();
+  if (dlgOAM) dlgOAM->Refresh();
+  if (dlgPalette) dlgPalette->Refresh();
+  if (dlgPatterntable) dlgPatterntable->Refresh();
+  if (dlgRAM) dlgRAM->Refresh();
+  if (dlgCPU) dlgCPU->Refresh();
+}

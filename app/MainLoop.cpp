@@ -1,0 +1,139 @@
+#include <SDL.h>
+
+#include "app/Application.h"
+#include "app/GamePad.h"
+#include "app/PresentFrame.h"
+#include "toolbox/DlgNametable.h"
+#include "toolbox/DlgOAM.h"
+#include "toolbox/DlgPalette.h"
+#include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgRAM.h"
+
+namespace {
+
+// The events the menu bar may want: input, and window changes that close its pop-ups. It takes
+// only what concerns it (a press in another window merely closes an open pop-up).
+bool IsMenuEvent(uint32_t type) {
+  switch (type) {
+    case SDL_WINDOWEVENT:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void Application::Iterate(bool mayWait) {
+  SDL_Event event;
+  const bool polling = state == RunState::Running || !mayWait;
+  const bool obtained = (polling ? SDL_PollEvent(&event) : SDL_WaitEvent(&event)) == 1;
+  if (obtained) Dispatch(event);
+
+  if (state != RunState::Running) {
+    // No frame comes to paint the menu over, so an opened or closed pop-up is drawn here.
+    if (state != RunState::Quit && menu.NeedsRedraw()) RedrawMainWindow();
+    return;
+  }
+  // Pending events are all handled before the next frame.
+  if (obtained && polling) return;
+  RunFrameStep();
+}
+
+bool Application::HandleNextEvent() {
+  SDL_Event event;
+  if (SDL_PollEvent(&event) != 1) return false;
+  Dispatch(event);
+  return true;
+}
+
+void Application::PumpEvents() {
+  // SDL_PollEvent stops at the end of what was queued when it began, so events that handlers
+  // push (a quit, a menu command) wait for another round.
+  for (int round = 0; round < 8; ++round) {
+    while (HandleNextEvent()) {
+    }
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) break;
+  }
+  if (state != RunState::Running && state != RunState::Quit && menu.NeedsRedraw())
+    RedrawMainWindow();
+}
+
+void Application::Dispatch(const SDL_Event& event) {
+  if (event.type == MenuBar::CommandEventType()) {
+    OnMenuCommand(event);
+    return;
+  }
+  // A release in any window re-arms toolbox clicks, even one the menu bar takes for itself.
+  if (event.type == SDL_MOUSEBUTTONUP) clickArmed = true;
+  // The menu bar sees the main window's events first; what it consumes goes no further.
+  if (mainWindowId != 0 && IsMenuEvent(event.type) && menu.HandleEvent(event, mainWindowId)) return;
+
+  switch (event.type) {
+    case SDL_QUIT:
+      state = RunState::Quit;
+      break;
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(event);
+      break;
+    case SDL_KEYDOWN:
+      OnKeyDown(event);
+      break;
+    case SDL_KEYUP:
+      if (event.key.windowID == mainWindowId && event.key.keysym.sym == SDLK_SPACE)
+        frameLimiter = true;
+      break;
+    case SDL_MOUSEMOTION:
+      OnMouseMotion(event);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      OnMouseButtonDown(event);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      OnMouseButtonUp(event);
+      break;
+    case SDL_DROPFILE:
+      OnDropFile(event);
+      break;
+    case SDL_DROPTEXT:
+      SDL_free(event.drop.file);
+      break;  // dropped text is SDL's copy too
+    // The renderer lost its textures (a device reset): make the canvas again and carry on.
+    case SDL_RENDER_DEVICE_RESET:
+      RecreateCanvas();
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::RunFrameStep() {
+  if (!nes.console) return;
+  nes.console->memory.controller = GamePadByte(SDL_GetKeyboardState(nullptr));
+  if (!nes.RunFrame()) {
+    Close();  // the CPU jammed; the scheduler has said so
+    return;
+  }
+  ShowFrame();
+
+  // The CPU toolbox is refreshed only after input events.
+  if (refreshDue) {
+    refreshDue = false;
+    if (dlgNametable) dlgNametable->Refresh();
+    if (dlgOAM) dlgOAM->Refresh();
+    if (dlgPalette) dlgPalette->Refresh();
+    if (dlgPatterntable) dlgPatterntable->Refresh();
+    if (dlgRAM) dlgRAM->Refresh();
+  }
+
+  // While Space is held nothing waits and the toolboxes stand still.
+  if (frameLimiter) {
+    pacer.WaitForNextFrame(FramePacer::PeriodFor(nes.header.pal == 1));
+    refreshDue = true;
+  }
+}

@@ -1,0 +1,37 @@
+#include "app/PresentFrame.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/Logger.h"
+#include "ppu/PPU.h"
+#include "ppu/SystemPalette.h"
+
+namespace {
+
+constexpr int kWidth = 256;
+constexpr int kVisibleRows = 240;
+constexpr int kPitch = kWidth * 4;
+constexpr uint8_t kEmptyIndex = 0x3F;
+
+}  // namespace
+
+void PresentFrame(PPU& ppu, SDL_Texture* canvas) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  // A lost canvas (null) is a failed lock too: the game keeps running without a picture.
+  const bool locked = canvas != nullptr && SDL_LockTexture(canvas, nullptr, &pixels, &pitch) == 0;
+  if (!locked || pitch != kPitch || pixels == nullptr) {
+    if (locked) SDL_UnlockTexture(canvas);
+    Logger::Instance().Error("Cannot lock texture for rendering");
+    return;
+  }
+
+  // Rows are exactly 1024 bytes, so the output runs on contiguously.
+  auto* out = static_cast<uint32_t*>(pixels);
+  const uint8_t* in = ppu.frame_buffer;
+  for (int i = 0; i < kWidth * kVisibleRows; ++i) out[i] = SystemColor(in[i]);
+  SDL_UnlockTexture(canvas);
+
+  std::memset(ppu.frame_buffer, kEmptyIndex, sizeof ppu.frame_buffer);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+class CPU_interpreter;
+
+// Debugging view of the 32 bytes of the PPU's palette memory.
+//
+// Placeholder: the window comes later. Until then the toolbox keeps the console it was built with,
+// has no window (window ID 0, which never matches an event) and its refresh draws nothing, so the
+// host can already create, toggle, re-create and close it exactly as it will the real one.
+class DlgPalette {
+ public:
+  explicit DlgPalette(std::shared_ptr<CPU_interpreter> console) : console(std::move(console)) {}
+
+  void Refresh() {}
+
+  std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
+  uint32_t sdlWindowId = 0;                  // SDL window ID of its window; 0: no window
+};
