@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,14 @@ class Mapper65;
 // The running console and the header of the last cartridge file.
 class NES {
  public:
+  // Called by the observed RunFrame before each instruction, once the PPU has caught up with the
+  // previous one (and any NMI has been entered): the CPU registers show the instruction about to
+  // run. Returning false ends the frame there without running it.
+  using InstructionHook = bool (*)(void* context, const NES& nes);
+
+  // The reset sequence takes 7 cycles before the first instruction; cpuCycles starts there.
+  static constexpr uint64_t kPowerOnCycles = 7;
+
   // cartridge/NESLoader.cpp
   bool LoadROM(const std::string& path);
 
@@ -19,6 +28,9 @@ class NES {
   bool RunFrame();        // false when the CPU jammed
   bool RunInstruction();  // false when the CPU jammed
   void Reset();           // soft reset
+  // RunFrame with a hook before every instruction (the headless runner's trace and instruction
+  // limit). Also true when the hook ended the frame early.
+  bool RunFrame(InstructionHook hook, void* context);
 
   // Shared: toolboxes built for a replaced console keep it alive until they are re-created.
   std::shared_ptr<CPU_interpreter> console;
@@ -28,4 +40,8 @@ class NES {
   // nothing per dot or per instruction for the other boards; null otherwise.
   Mapper4* mapper4 = nullptr;
   Mapper65* mapper65 = nullptr;
+
+  // CPU cycles since power-on, counting the reset sequence and every NMI entry's 7 cycles (the
+  // CYC column of a trace). Not part of the emulation: nothing reads it back.
+  uint64_t cpuCycles = 0;
 };

@@ -1,0 +1,103 @@
+#include <cstring>
+#include <memory>
+
+#include "cartridge/Mapper.h"
+#include "cartridge/Mapper0.h"
+#include "cartridge/Mapper1.h"
+#include "cartridge/Mapper2.h"
+#include "cartridge/Mapper3.h"
+#include "cartridge/Mapper4.h"
+#include "cartridge/Mapper65.h"
+#include "cartridge/Mapper7.h"
+#include "cartridge/Mapper71.h"
+#include "console/NES.h"
+#include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
+
+namespace {
+
+constexpr size_t kPrgUnit = 16384;
+constexpr size_t kChrUnit = 8192;
+constexpr size_t kPatternMemory = 8192;
+
+// The board for an iNES mapper number; empty for the numbers we do not build.
+std::unique_ptr<Mapper> CreateMapper(uint8_t number, PPU* ppu) {
+  switch (number) {
+    case 0:
+      return std::make_unique<Mapper0>(ppu);
+    case 1:
+      return std::make_unique<Mapper1>(ppu);
+    case 2:
+      return std::make_unique<Mapper2>(ppu);
+    case 3:
+      return std::make_unique<Mapper3>(ppu);
+    case 4:
+      return std::make_unique<Mapper4>(ppu);
+    case 7:
+      return std::make_unique<Mapper7>(ppu);
+    case 65:
+      return std::make_unique<Mapper65>(ppu);
+    case 71:
+      return std::make_unique<Mapper71>(ppu);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool NES::LoadROM(const std::string& path) {
+  Logger& log = Logger::Instance();
+  const std::string name = FileBaseName(path);
+
+  // A file that fails the header check leaves both the running console and the header alone.
+  if (header.Read(path) != 0) {
+    log.Error("Cannot load %s", name.c_str());
+    return false;
+  }
+  log.Success("%s opened", name.c_str());
+
+  // From here on the new console replaces the old one even if the load fails later, so the host
+  // never runs a console that belongs to a different file than `header`. Toolboxes that still
+  // hold the old console keep it alive through their shared pointers.
+  console = std::make_shared<CPU_interpreter>();
+  mapper4 = nullptr;
+  mapper65 = nullptr;
+  cpuCycles = 0;
+  CPU_interpreter& cpu = *console;
+
+  cpu.memory.ppuLink = &cpu.ppu;
+  cpu.memory.apuLink = &cpu.apu;
+  cpu.ppu.mirroring = header.mirroring;
+
+  std::unique_ptr<Mapper> board = CreateMapper(header.mapper, &cpu.ppu);
+  if (board == nullptr) {
+    log.Error("Unsupported mapper");
+    return false;
+  }
+  // The scheduler's interrupt hooks look at these instead of testing the board's type per dot.
+  mapper4 = dynamic_cast<Mapper4*>(board.get());
+  mapper65 = dynamic_cast<Mapper65*>(board.get());
+  cpu.memory.mapper = std::move(board);
+  Mapper& mapper = *cpu.memory.mapper;
+
+  if (header.prg_units == 0) {
+    log.Error("Rom has no PRG ROM, nothing to execute!");
+    return false;
+  }
+  mapper.prg = header.prg;
+  mapper.prg_banks = static_cast<int32_t>(mapper.prg.size() / kPrgUnit);
+  log.Success("%zuB PRG_ROM copied", kPrgUnit * header.prg_units);
+
+  if (header.chr_units != 0) {
+    mapper.chr = header.chr;
+    mapper.chr_banks = static_cast<int32_t>(mapper.chr.size() / kChrUnit);
+    std::memcpy(cpu.ppu.vram, mapper.chr.data(), kPatternMemory);
+    log.Success("%zuB CHR_ROM copied", kChrUnit * header.chr_units);
+  }
+
+  // The reset vector is fetched through the board, so it comes last.
+  cpu.Reset();
+  cpuCycles = kPowerOnCycles;
+  return true;
+}

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cartridge/Mapper0.h"
+#include "cartridge/Mapper1.h"
+#include "cartridge/Mapper2.h"
+#include "cartridge/Mapper3.h"
+#include "cartridge/Mapper4.h"
+#include "cartridge/Mapper65.h"
+#include "cartridge/Mapper7.h"
+#include "cartridge/Mapper71.h"
+#include "console/NES.h"
+#include "support/ChildProcess.h"
+#include "support/INesFile.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using inesfile::Image;
+namespace fs = std::filesystem;
+
+constexpr size_t kPrgUnit = 16384;
+constexpr size_t kChrUnit = 8192;
+
+// One bad or unusual file and what loading it must give.
+struct LoadCase {
+  const char* name;                             // also the file's base name
+  std::function<std::vector<uint8_t>()> bytes;  // empty function: the file does not exist
+  bool loaded;
+  bool newConsole;                    // a console was built (even when the load then failed)
+  std::vector<std::string> logLines;  // "LEVEL|message" that must be there, in any order
+  std::vector<std::string> absent;    // substrings that must not be logged
+  std::function<void(const NES&)> check;
+};
+
+std::vector<uint8_t> Filled(size_t size, uint8_t value) {
+  return std::vector<uint8_t>(size, value);
+}
+
+std::vector<uint8_t> Garbage(uint8_t flags6) {
+  Image image(1, 1, flags6);
+  const char mark[] = "Quorvane!";
+  for (int i = 0; i < 9; ++i) image.bytes[7 + i] = static_cast<uint8_t>(mark[i]);
+  return image.Append(Filled(kPrgUnit + kChrUnit, 0x11)).bytes;
+}
+
+const LoadCase kCases[] = {
+    {"missing", nullptr, false, false, {"ERROR|Cannot load missing"}, {"opened"}, nullptr},
+    {"empty",
+     [] { return std::vector<uint8_t>(); },
+     false,
+     false,
+     {"ERROR|iNES: Wrong magic: expected NES\\x1a", "ERROR|Cannot load empty"},
+     {"opened"},
+     nullptr},
+    {"short_magic",
+     [] {
+       return std::vector<uint8_t>{0x4E, 0x45};
+     },
+     false,
+     false,
+     {"ERROR|iNES: Wrong magic: expected NES\\x1a", "ERROR|Cannot load short_magic"},
+     {},
+     nullptr},
+    {"wrong_magic",
+     [] {
+       Image image(1, 1);
+       image.bytes[3] = 0x1B;
+       return image.Append(Filled(kPrgUnit + kChrUnit, 0)).bytes;
+     },
+     false,
+     false,
+     {"ERROR|iNES: Wrong magic: expected NES\\x1a", "ERROR|Cannot load wrong_magic"},
+     {"iNES: NTSC", "opened"},
+     nullptr},
+    // Nothing but the header: every data byte the file lacks reads as zero.
+    {"header_only",
+     [] { return Image(1, 1).bytes; },
+     true,
+     true,
+     {"SUCCESS|header_only opened", "SUCCESS|16384B PRG_ROM copied",
+      "SUCCESS|8192B CHR_ROM copied"},
+     {"ERROR"},
+     [](const NES& nes) {
+       EXPECT_EQ(nes.header.prg, std::vector<uint8_t>(kPrgUnit, 0));
+       EXPECT_EQ(nes.header.chr, std::vector<uint8_t>(kChrUnit, 0));
+       EXPECT_EQ(nes.console->PC, 0x0000);  // the reset vector is zero too
+     }},
+    // "Quorvane!" would otherwise give mapper $51 and PAL (its third letter is odd).
+    {"garbage",
+     [] { return Garbage(0x10); },
+     true,
+     true,
+     {"ERROR|iNES: Garbage header, please use another ROM, will try to boot", "INFO|iNES: NTSC",
+      "INFO|iNES: Mapper 1", "SUCCESS|garbage opened"},
+     {"iNES: PAL"},
+     [](const NES& nes) {
+       EXPECT_EQ(nes.header.mapper, 1);
+       EXPECT_EQ(nes.header.pal, 0);
+       EXPECT_NE(dynamic_cast<Mapper1*>(nes.console->memory.mapper.get()), nullptr);
+     }},
+    // The trainer is skipped: PRG data starts at file offset 528.
+    {"trainer",
+     [] {
+       std::vector<uint8_t> prg = Filled(kPrgUnit, 0x22);
+       prg[0] = 0xA1;
+       prg[kPrgUnit - 1] = 0xA2;
+       return Image(1, 0, 0x04).Append(Filled(512, 0xEE)).Append(prg).bytes;
+     },
+     true,
+     true,
+     {"SUCCESS|trainer opened"},
+     {"ERROR"},
+     [](const NES& nes) {
+       EXPECT_EQ(nes.header.prg.front(), 0xA1);
+       EXPECT_EQ(nes.header.prg.back(), 0xA2);
+       EXPECT_EQ(nes.console->memory.Read(0x8000, 4), 0xA1);
+       EXPECT_EQ(nes.console->memory.Read(0xFFFF, 7), 0xA2);
+     }},
+    // The board is still created before the missing PRG data is noticed.
+    {"no_prg",
+     [] { return Image(0, 1).Append(Filled(kChrUnit, 0x33)).bytes; },
+     false,
+     true,
+     {"SUCCESS|no_prg opened", "ERROR|Rom has no PRG ROM, nothing to execute!"},
+     {"PRG_ROM copied", "CHR_ROM copied"},
+     [](const NES& nes) {
+       const Mapper* mapper = nes.console->memory.mapper.get();
+       ASSERT_NE(mapper, nullptr);
+       EXPECT_EQ(mapper->prg_banks, 0);
+       EXPECT_TRUE(mapper->prg.empty());
+     }},
+    // Without CHR data the pattern memory is CHR RAM: zero, and writable through PPUDATA.
+    {"no_chr",
+     [] { return Image(2, 0).Append(Filled(2 * kPrgUnit, 0xEA)).bytes; },
+     true,
+     true,
+     {"SUCCESS|32768B PRG_ROM copied"},
+     {"CHR_ROM copied", "ERROR"},
+     [](const NES& nes) {
+       PPU& ppu = nes.console->ppu;
+       EXPECT_EQ(nes.console->memory.mapper->chr_banks, 0);
+       EXPECT_TRUE(nes.console->memory.mapper->chr.empty());
+       for (int a = 0; a < 0x2000; ++a) ASSERT_EQ(ppu.vram[a], 0) << a;
+       ppu.ignore_writes = false;
+       ppu.WriteRegister(6, 0x12);
+       ppu.WriteRegister(6, 0x34);
+       ppu.WriteRegister(7, 0x5A);
+       EXPECT_EQ(ppu.vram[0x1234], 0x5A);
+     }},
+    {"mapper68",
+     [] { return Image(1, 1, 0x41, 0x40).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
+     false,
+     true,
+     {"INFO|iNES: Mapper 68", "ERROR|Unsupported mapper"},
+     {"PRG_ROM copied"},
+     [](const NES& nes) { EXPECT_EQ(nes.console->memory.mapper, nullptr); }},
+    {"mapper5",
+     [] { return Image(1, 1, 0x50).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
+     false,
+     true,
+     {"ERROR|Unsupported mapper"},
+     {},
+     [](const NES& nes) { EXPECT_EQ(nes.console->memory.mapper, nullptr); }},
+    {"mapper255",
+     [] { return Image(1, 1, 0xF0, 0xF0).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
+     false,
+     true,
+     {"INFO|iNES: Mapper 255", "ERROR|Unsupported mapper"},
+     {},
+     nullptr},
+    // The file ends inside the PRG data: what is there is kept, the rest is zero.
+    {"short_prg",
+     [] { return Image(2, 1).Append(Filled(20000, 0x44)).bytes; },
+     true,
+     true,
+     {"SUCCESS|32768B PRG_ROM copied", "SUCCESS|8192B CHR_ROM copied"},
+     {"ERROR"},
+     [](const NES& nes) {
+       const std::vector<uint8_t>& prg = nes.console->memory.mapper->prg;
+       ASSERT_EQ(prg.size(), 2 * kPrgUnit);
+       EXPECT_EQ(prg[19999], 0x44);
+       EXPECT_EQ(prg[20000], 0x00);
+       EXPECT_EQ(nes.console->ppu.vram[0], 0x00);
+     }},
+    // The largest counts the header can state, with a file far shorter than that.
+    {"largest_counts",
+     [] { return Image(255, 255).Append(Filled(100, 0x55)).bytes; },
+     true,
+     true,
+     {"SUCCESS|4177920B PRG_ROM copied", "SUCCESS|2088960B CHR_ROM copied"},
+     {"ERROR"},
+     [](const NES& nes) {
+       const Mapper& mapper = *nes.console->memory.mapper;
+       EXPECT_EQ(mapper.prg_banks, 255);
+       EXPECT_EQ(mapper.chr_banks, 255);
+       EXPECT_EQ(mapper.prg.size(), 255 * kPrgUnit);
+       EXPECT_EQ(mapper.chr.size(), 255 * kChrUnit);
+       EXPECT_EQ(mapper.prg[99], 0x55);
+       EXPECT_EQ(mapper.prg[100], 0x00);
+     }},
+    // Four-screen wins over the vertical bit.
+    {"four_screen",
+     [] { return Image(1, 1, 0x09).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
+     true,
+     true,
+     {"INFO|iNES: 4 screen mirroring"},
+     {"Vertical mirroring"},
+     [](const NES& nes) {
+       EXPECT_EQ(nes.header.mirroring, FourScreen);
+       EXPECT_EQ(nes.console->ppu.mirroring, FourScreen);
+     }},
+    {"vertical",
+     [] { return Image(1, 1, 0x01).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
+     true,
+     true,
+     {"INFO|iNES: Vertical mirroring", "INFO|iNES: NTSC"},
+     {},
+     [](const NES& nes) { EXPECT_EQ(nes.console->ppu.mirroring, Vertical); }},
+    {"pal",
+     [] {
+       Image image(1, 1);
+       image.bytes[9] = 0x03;  // only bit 0 counts
+       return image.Append(Filled(kPrgUnit + kChrUnit, 0)).bytes;
+     },
+     true,
+     true,
+     {"INFO|iNES: PAL", "INFO|iNES: Horizontal mirroring", "INFO|iNES: Mapper 0"},
+     {"iNES: NTSC"},
+     [](const NES& nes) {
+       EXPECT_EQ(nes.header.pal, 1);
+       EXPECT_EQ(nes.console->ppu.mirroring, Horizontal);
+     }},
+};
+
+class LoaderCaseTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoaderCaseTest, LoadsOrRefusesCleanly) {
+  const LoadCase& c = GetParam();
+  const fs::path dir = MakeScratchDir(std::string("loader-") + c.name);
+  const fs::path path = dir / (std::string(c.name) + ".nes");
+  if (c.bytes) {
+    Image file(0, 0);
+    file.bytes = c.bytes();
+    file.Write(path);
+  }
+
+  NES nes;
+  testlog::LogCapture log;
+  EXPECT_EQ(nes.LoadROM(path.string()), c.loaded);
+  const std::string text = log.Text();
+
+  if (!c.bytes) {
+    EXPECT_EQ(log.Count("ERROR", "iNES: Cannot open " + path.string()), 1) << text;
+  }
+  for (const std::string& line : c.logLines) {
+    const size_t bar = line.find('|');
+    EXPECT_EQ(log.Count(line.substr(0, bar), line.substr(bar + 1)), 1) << line << "\n" << text;
+  }
+  for (const std::string& missing : c.absent) {
+    EXPECT_EQ(text.find(missing), std::string::npos) << missing << "\n" << text;
+  }
+  ASSERT_EQ(nes.console != nullptr, c.newConsole);
+  if (c.newConsole) {
+    // The console is wired to its own units, whatever became of the load.
+    EXPECT_EQ(nes.console->memory.ppuLink, &nes.console->ppu);
+    EXPECT_EQ(nes.console->memory.apuLink, &nes.console->apu);
+  }
+  if (c.check) c.check(nes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoaderCaseTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A small NROM image whose reset vector points at $8123 and whose first PRG byte marks it.
+Image MarkedImage(uint8_t mark, uint8_t prgUnits = 2, uint8_t chrUnits = 1, uint8_t mapperLow = 0,
+                  uint8_t mapperHigh = 0) {
+  std::vector<uint8_t> prg = inesfile::Prg(prgUnits, 0xEA, 0x8000, 0x8123, 0x8000);
+  prg[0] = mark;
+  std::vector<uint8_t> chr(kChrUnit * chrUnits, 0);
+  for (size_t i = 0; i < chr.size(); ++i) chr[i] = static_cast<uint8_t>(i / kChrUnit + 1);
+  return Image(prgUnits, chrUnits, static_cast<uint8_t>(mapperLow << 4),
+               static_cast<uint8_t>(mapperHigh << 4))
+      .Append(prg)
+      .Append(chr);
+}
+
+TEST(LoaderTest, BuildsAPowerOnConsoleAndResetsThroughTheBoard) {
+  const fs::path path = MakeScratchDir("loader-power-on") / "marked.nes";
+  MarkedImage(0x77, 2, 2).Write(path);
+  NES nes;
+  ASSERT_TRUE(nes.LoadROM(path.string()));
+  const CPU_interpreter& cpu = *nes.console;
+  EXPECT_EQ(cpu.PC, 0x8123);
+  EXPECT_EQ(cpu.SP, 0xFD);
+  EXPECT_EQ(cpu.P, 0x24);
+  EXPECT_EQ(nes.cpuCycles, NES::kPowerOnCycles);
+  EXPECT_EQ(nes.console->memory.Read(0x8000, 4), 0x77);
+  // Only the first 8 KB of CHR data reach the pattern memory.
+  EXPECT_EQ(cpu.ppu.vram[0x0000], 1);
+  EXPECT_EQ(cpu.ppu.vram[0x1FFF], 1);
+  EXPECT_EQ(cpu.memory.mapper->chr_banks, 2);
+  EXPECT_EQ(cpu.memory.mapper->chr.size(), 2 * kChrUnit);
+  EXPECT_EQ(cpu.memory.mapper->prg_banks, 2);
+}
+
+TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards) {
+  struct Board {
+    uint8_t number;
+    std::function<bool(Mapper*)> isClass;
+  };
+  const Board boards[] = {
+      {0, [](Mapper* m) { return dynamic_cast<Mapper0*>(m) != nullptr; }},
+      {1, [](Mapper* m) { return dynamic_cast<Mapper1*>(m) != nullptr; }},
+      {2, [](Mapper* m) { return dynamic_cast<Mapper2*>(m) != nullptr; }},
+      {3, [](Mapper* m) { return dynamic_cast<Mapper3*>(m) != nullptr; }},
+      {4, [](Mapper* m) { return dynamic_cast<Mapper4*>(m) != nullptr; }},
+      {7, [](Mapper* m) { return dynamic_cast<Mapper7*>(m) != nullptr; }},
+      {65, [](Mapper* m) { return dynamic_cast<Mapper65*>(m) != nullptr; }},
+      {71, [](Mapper* m) { return dynamic_cast<Mapper71*>(m) != nullptr; }},
+  };
+  const fs::path dir = MakeScratchDir("loader-boards");
+  NES nes;  // one NES for all: each load must also drop the previous board's cached pointers
+  for (const Board& board : boards) {
+    SCOPED_TRACE(static_cast<int>(board.number));
+    const fs::path path = dir / ("mapper" + std::to_string(board.number) + ".nes");
+    MarkedImage(0x01, 2, 1, board.number & 0x0F, board.number >> 4).Write(path);
+    ASSERT_TRUE(nes.LoadROM(path.string()));
+    Mapper* mapper = nes.console->memory.mapper.get();
+    EXPECT_TRUE(board.isClass(mapper));
+    EXPECT_EQ(mapper->ppu, &nes.console->ppu);
+    EXPECT_EQ(nes.mapper4, board.number == 4 ? dynamic_cast<Mapper4*>(mapper) : nullptr);
+    EXPECT_EQ(nes.mapper65, board.number == 65 ? dynamic_cast<Mapper65*>(mapper) : nullptr);
+  }
+}
+
+TEST(LoaderTest, AFileThatFailsTheHeaderCheckLeavesConsoleAndHeaderAlone) {
+  const fs::path dir = MakeScratchDir("loader-keep");
+  MarkedImage(0x42).Write(dir / "good.nes");
+  Image bad(1, 1);
+  bad.bytes[0] = 'X';
+  bad.Write(dir / "bad.nes");
+
+  NES nes;
+  ASSERT_TRUE(nes.LoadROM((dir / "good.nes").string()));
+  const CPU_interpreter* before = nes.console.get();
+  for (const char* name : {"bad.nes", "absent.nes"}) {
+    EXPECT_FALSE(nes.LoadROM((dir / name).string()));
+    EXPECT_EQ(nes.console.get(), before);
+    EXPECT_EQ(nes.header.prg_units, 2);
+    EXPECT_EQ(nes.header.prg[0], 0x42);
+  }
+}
+
+TEST(LoaderTest, AReplacedConsoleLivesOnForWhoeverStillHoldsIt) {
+  const fs::path dir = MakeScratchDir("loader-replace");
+  MarkedImage(0x11).Write(dir / "first.nes");
+  MarkedImage(0x22, 2, 1, 4).Write(dir / "second.nes");
+
+  NES nes;
+  ASSERT_TRUE(nes.LoadROM((dir / "first.nes").string()));
+  std::shared_ptr<CPU_interpreter> toolboxView = nes.console;
+  toolboxView->memory.ram[0x10] = 0x99;
+  ASSERT_TRUE(nes.LoadROM((dir / "second.nes").string()));
+
+  ASSERT_NE(nes.console, toolboxView);
+  EXPECT_EQ(toolboxView->memory.Read(0x8000, 4), 0x11);  // the old board is still there
+  EXPECT_EQ(toolboxView->memory.ram[0x10], 0x99);
+  EXPECT_EQ(nes.console->memory.ram[0x10], 0x00);  // nothing carried over
+  EXPECT_EQ(nes.console->memory.Read(0xFFFC, 7), 0x23);
+  EXPECT_NE(nes.mapper4, nullptr);
+  // An unsupported board after that still replaces the console, and forgets the cached board.
+  MarkedImage(0x33, 2, 1, 5).Write(dir / "third.nes");
+  EXPECT_FALSE(nes.LoadROM((dir / "third.nes").string()));
+  EXPECT_EQ(nes.mapper4, nullptr);
+  EXPECT_EQ(nes.console->memory.mapper, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+# Tests that drive the headless runner: our own ROMs (always), the public test ROMs (when the
+# shared folder is there).
+if(NOT TARGET velmora-headless)
+  return()
+endif()
+
+set(VELMORA_RUN_EXPECT ${CMAKE_CURRENT_LIST_DIR}/scripts/RunExpect.cmake)
+set(VELMORA_RUNNER_WORK ${CMAKE_BINARY_DIR}/test-work/runner)
+file(MAKE_DIRECTORY ${VELMORA_RUNNER_WORK})
+
+# velmora_runner_test(NAME [EXIT n] [STDOUT regex] [STDERR regex] [PNG file] [WAV file SAMPLES n]
+#                     [ABSENT file] [FILE file FILE_TEXT regex] ARGS runner arguments...)
+function(velmora_runner_test name)
+  cmake_parse_arguments(T "" "EXIT;STDOUT;STDERR;PNG;WAV;SAMPLES;ABSENT;FILE;FILE_TEXT" "ARGS"
+                        ${ARGN})
+  set(defines)
+  if(DEFINED T_EXIT)
+    list(APPEND defines -DEXPECT_EXIT=${T_EXIT})
+  endif()
+  if(DEFINED T_STDOUT)
+    list(APPEND defines "-DEXPECT_STDOUT=${T_STDOUT}")
+  endif()
+  if(DEFINED T_STDERR)
+    list(APPEND defines "-DEXPECT_STDERR=${T_STDERR}")
+  endif()
+  if(DEFINED T_PNG)
+    list(APPEND defines -DEXPECT_PNG=${T_PNG})
+  endif()
+  if(DEFINED T_ABSENT)
+    list(APPEND defines -DEXPECT_ABSENT=${T_ABSENT})
+  endif()
+  if(DEFINED T_FILE)
+    list(APPEND defines -DEXPECT_FILE=${T_FILE} "-DEXPECT_FILE_TEXT=${T_FILE_TEXT}")
+  endif()
+  if(DEFINED T_WAV)
+    list(APPEND defines -DEXPECT_WAV=${T_WAV} -DWAV_SAMPLES=${T_SAMPLES})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} ${defines} -P ${VELMORA_RUN_EXPECT} --
+            $<TARGET_FILE:velmora-headless> ${T_ARGS}
+    WORKING_DIRECTORY ${VELMORA_RUNNER_WORK})
+  set_tests_properties(${name} PROPERTIES LABELS runner)
+endfunction()
+
+set(rom ${VELMORA_TEST_ROM_DIR})
+
+# The rendering scene, locked by the hash of a frame checked by eye: both nametables with
+# attributes, scrolling, the sprite 0 split into 8x16 sprites, flips, priorities, nine on a line.
+velmora_runner_test(runner.render_scene.hash
+  ARGS --frames 30 --hash ${rom}/render_scene.nes STDOUT "^93eb6bab\n$")
+velmora_runner_test(runner.render_scene.png
+  ARGS --frames 30 --png ${VELMORA_RUNNER_WORK}/render_scene.png ${rom}/render_scene.nes
+  PNG ${VELMORA_RUNNER_WORK}/render_scene.png)
+# One second of its tone: 60 NTSC frames of 367.5 samples.
+velmora_runner_test(runner.render_scene.wav
+  ARGS --frames 60 --wav ${VELMORA_RUNNER_WORK}/render_scene.wav ${rom}/render_scene.nes
+  WAV ${VELMORA_RUNNER_WORK}/render_scene.wav SAMPLES 22050)
+velmora_runner_test(runner.trace_to_stdout
+  ARGS --instructions 3 --trace - ${rom}/render_scene.nes
+  STDOUT "^8000  A:00 X:00 Y:00 P:24 SP:FD CYC:7\n8001  A:00 X:00 Y:00 P:24 SP:FD CYC:9\n8002  A:00 X:00 Y:00 P:24 SP:FD CYC:11\n$")
+
+# The pad through --input, reported by the ROM through $6000.
+set(all_buttons "0:-,10:A,20:B,30:s,40:S,50:U,60:D,70:L,80:R,90:AR,100:-")
+velmora_runner_test(runner.pad.all_buttons
+  ARGS --blargg --frames 700 --input ${all_buttons} ${rom}/pad_test.nes
+  STDOUT "pad: all states seen in order\nresult 0\n")
+velmora_runner_test(runner.pad.out_of_order
+  ARGS --blargg --frames 700 --input 0:-,10:A,20:s ${rom}/pad_test.nes
+  EXIT 1 STDOUT "out of order state [$]20\nresult 2\n")
+velmora_runner_test(runner.pad.no_input
+  ARGS --blargg --frames 700 ${rom}/pad_test.nes
+  EXIT 1 STDOUT "pad: not all states seen\nresult 3\n")
+velmora_runner_test(runner.pad.protocol_runs_out_of_frames
+  ARGS --blargg --frames 50 --input ${all_buttons} ${rom}/pad_test.nes
+  EXIT 1 STDERR "no [$]6000 result after 50 frames")
+velmora_runner_test(runner.peek
+  ARGS --frames 5 --peek 6000,6001,$6002,0x6003 ${rom}/pad_test.nes
+  STDOUT "^6000=80 6001=DE 6002=B0 6003=61\n$")
+velmora_runner_test(runner.blargg.soft_reset_request
+  ARGS --blargg --frames 60 ${rom}/reset_request.nes STDOUT "reset: pressed\nresult 0\n")
+
+# Exit codes for what cannot run.
+velmora_runner_test(runner.missing_rom
+  ARGS ${VELMORA_RUNNER_WORK}/no-such-file.nes
+  EXIT 2 STDERR "iNES: Cannot open .*no-such-file.nes.*Cannot load no-such-file")
+velmora_runner_test(runner.wrong_magic
+  ARGS ${CMAKE_SOURCE_DIR}/tests/roms/nrom.cfg
+  EXIT 2 STDERR "iNES: Wrong magic: expected NES\\\\x1a.*Cannot load nrom")
+velmora_runner_test(runner.unsupported_mapper
+  ARGS ${rom}/unsupported_mapper.nes EXIT 2 STDERR "Unsupported mapper")
+velmora_runner_test(runner.jammed
+  ARGS --frames 10 ${rom}/jam.nes EXIT 3 STDERR "CPU Jammed.")
+velmora_runner_test(runner.bad_option
+  ARGS --frames ten ${rom}/jam.nes EXIT 2 STDERR "--frames needs a whole number.*usage:")
+velmora_runner_test(runner.bad_input_script
+  ARGS --input 0:X ${rom}/pad_test.nes EXIT 2 STDERR "unknown button 'X'")
+velmora_runner_test(runner.no_log_file_left
+  ARGS --frames 2 ${rom}/render_scene.nes STDOUT "^$" ABSENT ${VELMORA_RUNNER_WORK}/log.txt)
+velmora_runner_test(runner.log_file_on_request
+  ARGS --frames 2 --log ${VELMORA_RUNNER_WORK}/requested-log.txt ${rom}/render_scene.nes
+  FILE ${VELMORA_RUNNER_WORK}/requested-log.txt
+  FILE_TEXT "iNES: NTSC.*iNES: Vertical mirroring.*iNES: Mapper 0.*render_scene opened.*32768B PRG_ROM copied.*8192B CHR_ROM copied")
+
+# Public test ROMs, when the shared folder is there.
+set(testroms ${VELMORA_SHARED_DIR}/testroms)
+
+if(EXISTS ${testroms}/cpu/nestest.nes AND EXISTS ${testroms}/cpu/nestest.log)
+  add_test(NAME runner.nestest.trace
+    COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:velmora-headless>
+            -DROM=${testroms}/cpu/nestest.nes -DLOG=${testroms}/cpu/nestest.log
+            -DOUT=${VELMORA_RUNNER_WORK}/nestest-trace.txt
+            -P ${CMAKE_CURRENT_LIST_DIR}/scripts/CompareNestestTrace.cmake
+    WORKING_DIRECTORY ${VELMORA_RUNNER_WORK})
+  set_tests_properties(runner.nestest.trace PROPERTIES LABELS "runner;conformance")
+endif()
+
+# instr_test-v5 singles through the $6000 protocol. 03 and 07 are left out: their unofficial
+# ATX, SYA and SXA are built as designed, not as the console's chip behaves (tests/conformance.md).
+file(GLOB instr_singles ${testroms}/cpu/instr_test-v5/rom_singles/*.nes)
+foreach(single ${instr_singles})
+  get_filename_component(name ${single} NAME_WLE)
+  if(name MATCHES "^(03-immediate|07-abs_xy)$")
+    continue()
+  endif()
+  velmora_runner_test(conformance.instr_test.${name}
+    ARGS --blargg --frames 1200 ${single} STDOUT "Passed\nresult 0\n")
+  set_tests_properties(conformance.instr_test.${name} PROPERTIES LABELS "runner;conformance")
+endforeach()
+
+if(EXISTS ${testroms}/cpu/instr_test-v5/official_only.nes)
+  velmora_runner_test(conformance.instr_test.official_only
+    ARGS --blargg --frames 6000 ${testroms}/cpu/instr_test-v5/official_only.nes
+    STDOUT "All 16 tests passed.*result 0\n")
+  set_tests_properties(conformance.instr_test.official_only PROPERTIES LABELS "runner;conformance")
+endif()
+
+# 2005-era ROMs keep their result in zero page (1 = pass): $F8 for the sprite hit and branch
+# timing tests, $F0 for the PPU tests; cpu_timing_test6 only shows it, so its passing screen is
+# locked by hash. Only the passes are here; the failures and why are in tests/conformance.md.
+set(zero_page_passes
+  "ppu/sprite_hit_tests_2005.10.05/01.basics.nes|00F8"
+  "ppu/sprite_hit_tests_2005.10.05/02.alignment.nes|00F8"
+  "ppu/sprite_hit_tests_2005.10.05/03.corners.nes|00F8"
+  "ppu/sprite_hit_tests_2005.10.05/04.flip.nes|00F8"
+  "ppu/sprite_hit_tests_2005.10.05/05.left_clip.nes|00F8"
+  "ppu/sprite_hit_tests_2005.10.05/06.right_edge.nes|00F8"
+  "ppu/sprite_hit_tests_2005.10.05/08.double_height.nes|00F8"
+  "cpu/branch_timing_tests/1.Branch_Basics.nes|00F8"
+  "cpu/branch_timing_tests/2.Backward_Branch.nes|00F8"
+  "cpu/branch_timing_tests/3.Forward_Branch.nes|00F8"
+  "ppu/blargg_ppu_tests_2005.09.15b/palette_ram.nes|00F0"
+  "ppu/blargg_ppu_tests_2005.09.15b/sprite_ram.nes|00F0")
+foreach(entry ${zero_page_passes})
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 path)
+  list(GET entry 1 address)
+  if(NOT EXISTS ${testroms}/${path})
+    continue()
+  endif()
+  get_filename_component(name ${path} NAME_WLE)
+  velmora_runner_test(conformance.${name}
+    ARGS --frames 120 --peek ${address} ${testroms}/${path} STDOUT "^${address}=01\n$")
+  set_tests_properties(conformance.${name} PROPERTIES LABELS "runner;conformance")
+endforeach()
+
+if(EXISTS ${testroms}/cpu/cpu_timing_test6/cpu_timing_test.nes)
+  velmora_runner_test(conformance.cpu_timing_test
+    ARGS --frames 1100 --hash ${testroms}/cpu/cpu_timing_test6/cpu_timing_test.nes
+    STDOUT "^381de675\n$")
+  set_tests_properties(conformance.cpu_timing_test PROPERTIES LABELS "runner;conformance")
+endif()

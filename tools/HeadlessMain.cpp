@@ -1,0 +1,182 @@
+// velmora-headless: runs a ROM without a window, for tests, conformance checks, benchmarks and
+// screenshots.
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/NES.h"
+#include "foundation/Logger.h"
+#include "tools/BlarggMonitor.h"
+#include "tools/FrameImage.h"
+#include "tools/HeadlessOptions.h"
+#include "tools/InputScript.h"
+#include "tools/Trace.h"
+#include "tools/WavWriter.h"
+
+namespace {
+
+enum ExitCode : int {
+  kExitDone = 0,
+  kExitTestFailed = 1,
+  kExitNotLoaded = 2,
+  kExitJammed = 3,
+};
+
+// The index the desktop program refills the frame buffer with after presenting a frame, so that
+// whatever the PPU does not draw next frame shows black.
+constexpr uint8_t kEmptyIndex = 63;
+
+// What the per-instruction hook needs: the trace stream and the instruction limit.
+struct InstructionWatch {
+  FILE* trace = nullptr;
+  bool limited = false;
+  uint64_t limit = 0;
+  uint64_t executed = 0;
+};
+
+bool BeforeInstruction(void* context, const NES& nes) {
+  auto& watch = *static_cast<InstructionWatch*>(context);
+  if (watch.limited && watch.executed >= watch.limit) return false;
+  if (watch.trace != nullptr) WriteTraceLine(watch.trace, *nes.console, nes.cpuCycles);
+  ++watch.executed;
+  return true;
+}
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "velmora-headless: %s\n", message.c_str());
+  return code;
+}
+
+struct FileCloser {
+  void operator()(FILE* file) const {
+    if (file != nullptr && file != stdout) std::fclose(file);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HeadlessOptions options;
+  std::string error;
+  if (!ParseHeadlessOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "velmora-headless: %s\n%s", error.c_str(), kHeadlessUsage);
+    return kExitNotLoaded;
+  }
+  InputScript input;
+  if (!options.input.empty() && !input.Parse(options.input, error)) {
+    return Fail(error, kExitNotLoaded);
+  }
+
+  // No log.txt unless asked for; errors always reach stderr. With a log file, the loader's INFO
+  // and SUCCESS lines are wanted too.
+  Logger::Configure(options.log.empty() ? nullptr : options.log.c_str(), stderr);
+  Logger& log = Logger::Instance();
+  log.verbose = !options.log.empty();
+  if (!options.log.empty() && log.file == nullptr) {
+    return Fail("cannot write the log file " + options.log, kExitNotLoaded);
+  }
+
+  NES nes;
+  if (!nes.LoadROM(options.rom) || nes.console == nullptr) return kExitNotLoaded;
+  CPU_interpreter& cpu = *nes.console;
+  if (options.pc) cpu.PC = *options.pc;
+
+  std::unique_ptr<FILE, FileCloser> trace;
+  if (options.trace == "-") {
+    trace.reset(stdout);
+  } else if (!options.trace.empty()) {
+    trace.reset(std::fopen(options.trace.c_str(), "w"));
+    if (trace == nullptr)
+      return Fail("cannot write the trace file " + options.trace, kExitNotLoaded);
+  }
+
+  InstructionWatch watch;
+  watch.trace = trace.get();
+  watch.limited = options.instructions.has_value();
+  watch.limit = options.instructions.value_or(0);
+  const bool watched = watch.trace != nullptr || watch.limited;
+
+  std::unique_ptr<WavWriter> wav;
+  if (!options.wav.empty()) wav = std::make_unique<WavWriter>(nes.header.pal != 0);
+  BlarggMonitor blargg;
+  const bool keepFrame = options.hash || !options.png.empty();
+  // Until a frame has run, the last frame is the PPU's power-on picture.
+  std::unique_ptr<uint8_t[]> lastFrame(new uint8_t[kFramePixels]);
+  std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[kFramePixels]);
+
+  bool jammed = false;
+  uint64_t framesRun = 0;
+  const auto start = std::chrono::steady_clock::now();
+  // With an instruction limit the frame count does not end the run.
+  while (watch.limited ? watch.executed < watch.limit
+                       : framesRun < static_cast<uint64_t>(options.frames)) {
+    cpu.memory.controller = input.ControllerAt(framesRun);
+    const bool ok = watched ? nes.RunFrame(BeforeInstruction, &watch) : nes.RunFrame();
+    ++framesRun;
+    if (keepFrame) std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
+    // What the desktop program does with every frame: present it in 32-bit colour, then refill.
+    ConvertFrame(cpu.ppu.frame_buffer, pixels.get());
+    std::memset(cpu.ppu.frame_buffer, kEmptyIndex, sizeof cpu.ppu.frame_buffer);
+    if (!ok) {
+      jammed = true;
+      break;
+    }
+    if (wav) wav->AddFrame(&cpu.apu);
+    if (options.blargg) {
+      blargg.AfterFrame(nes);
+      if (blargg.Done()) break;
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  trace.reset();
+
+  int code = jammed ? kExitJammed : kExitDone;
+  if (options.blargg) {
+    if (blargg.Started()) {
+      std::string text = BlarggMonitor::Text(nes);
+      if (!text.empty() && text.back() != '\n') text.push_back('\n');
+      std::fputs(text.c_str(), stdout);
+    }
+    if (!blargg.Done()) {
+      std::fprintf(stderr, "velmora-headless: no $6000 result after %llu frames%s\n",
+                   static_cast<unsigned long long>(framesRun),
+                   blargg.Started() ? "" : " (the protocol never started)");
+      if (!jammed) code = kExitTestFailed;
+    } else {
+      std::printf("result %u\n", blargg.Result());
+      if (blargg.Result() != 0) code = kExitTestFailed;
+    }
+  }
+  if (!options.peek.empty()) {
+    for (size_t i = 0; i < options.peek.size(); ++i) {
+      const uint16_t address = options.peek[i];
+      std::printf("%s%04X=%02X", i == 0 ? "" : " ", address,
+                  cpu.memory.Read(address, static_cast<uint8_t>(address >> 13)));
+    }
+    std::printf("\n");
+  }
+  if (options.hash) std::printf("%08x\n", Crc32(lastFrame.get(), kFramePixels));
+  if (options.bench) {
+    const double seconds = elapsed.count();
+    const double fps = seconds > 0 ? static_cast<double>(framesRun) / seconds : 0.0;
+    const double realTime = nes.header.pal ? 50.0 : 60.0;
+    std::printf("%llu frames in %.3f s: %.1f frames/s, %.1fx real time\n",
+                static_cast<unsigned long long>(framesRun), seconds, fps, fps / realTime);
+  }
+  std::fflush(stdout);
+
+  if (!options.png.empty() && !SaveFramePng(lastFrame.get(), options.png, error)) {
+    std::fprintf(stderr, "velmora-headless: cannot write %s: %s\n", options.png.c_str(),
+                 error.c_str());
+    if (code == kExitDone) code = kExitTestFailed;
+  }
+  if (wav && !wav->Save(options.wav, error)) {
+    std::fprintf(stderr, "velmora-headless: %s\n", error.c_str());
+    if (code == kExitDone) code = kExitTestFailed;
+  }
+  return code;
+}

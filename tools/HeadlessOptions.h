@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one run of velmora-headless was asked to do.
+struct HeadlessOptions {
+  std::string rom;
+  int64_t frames = 60;
+  bool framesGiven = false;
+  std::optional<uint64_t> instructions;  // stop after this many instead of counting frames
+  std::optional<uint16_t> pc;            // start address after the reset
+  std::string trace;                     // "-" for standard output
+  std::string input;                     // pad script, see InputScript.h
+  std::string png;
+  bool hash = false;
+  std::vector<uint16_t> peek;
+  bool blargg = false;
+  std::string wav;
+  bool bench = false;
+  std::string log;
+};
+
+// The frame budget of --blargg when --frames is not given: the slowest of blargg's ROMs we run
+// need well over the plain default of 60 frames.
+constexpr int64_t kBlarggDefaultFrames = 3600;
+
+// Fills options from the command line; on a mistake returns false with a one-line reason.
+bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options,
+                          std::string& error);
+
+// Strict number parsing shared with the option parser: the whole text must be the number.
+bool ParseDecimal(const std::string& text, uint64_t& value);
+bool ParseHexAddress(const std::string& text, uint16_t& value);  // 1-4 digits, "$" or "0x" allowed
+
+extern const char kHeadlessUsage[];
