@@ -24,6 +24,18 @@ void WriteVolumeRegister(ApuChannel& ch, uint8_t v) {
   if (ch.halt) ch.length = 0;
 }
 
+// Register 2 of the pulse and triangle channels.
+void WritePeriodLow(ApuChannel& ch, uint8_t v) {
+  ch.period = static_cast<uint16_t>((ch.period & 0xFF00) | v);
+}
+
+// Register 3 of the pulse and triangle channels: length load, period bits 10-8, envelope restart.
+void WriteLengthAndPeriodHigh(ApuChannel& ch, uint8_t v) {
+  ch.envelopeStart = 1;
+  ch.length = kLengthTable[v >> 3];
+  ch.period = static_cast<uint16_t>((ch.period & 0x00FF) | ((v & 7) << 8));
+}
+
 void WritePulse(ApuChannel& ch, unsigned r, uint8_t v) {
   switch (r) {
     case 0:
@@ -38,12 +50,10 @@ void WritePulse(ApuChannel& ch, unsigned r, uint8_t v) {
       ch.sweepShift = v & 7;
       break;
     case 2:
-      ch.period = static_cast<uint16_t>((ch.period & 0xFF00) | v);
+      WritePeriodLow(ch, v);
       break;
     default:
-      ch.envelopeStart = 1;
-      ch.length = kLengthTable[v >> 3];
-      ch.period = static_cast<uint16_t>((ch.period & 0x00FF) | ((v & 7) << 8));
+      WriteLengthAndPeriodHigh(ch, v);
       break;
   }
 }
@@ -57,12 +67,10 @@ void WriteTriangle(ApuChannel& ch, unsigned r, uint8_t v) {
     case 1:
       break;
     case 2:
-      ch.period = static_cast<uint16_t>((ch.period & 0xFF00) | v);
+      WritePeriodLow(ch, v);
       break;
     default:
-      ch.envelopeStart = 1;
-      ch.length = kLengthTable[v >> 3];
-      ch.period = static_cast<uint16_t>((ch.period & 0x00FF) | ((v & 7) << 8));
+      WriteLengthAndPeriodHigh(ch, v);
       break;
   }
 }
