@@ -48,32 +48,9 @@ irq_count: .res 1
 ; IRQ_AT latch, low, high, code, "text": the interrupt comes between low and high loop passes
 ; after the start of vertical blank.
 .macro IRQ_AT latch, low, high, code, text
-  .local bad, ok
   lda #latch
   jsr measure_irq
-  lda irq_count
-  beq bad
-  lda count_hi
-  cmp #>low
-  bcc bad
-  bne :+
-  lda count_lo
-  cmp #<low
-  bcc bad
-: lda count_hi
-  cmp #>high
-  bcc ok
-  bne bad
-  lda count_lo
-  cmp #<high + 1
-  bcc ok
-bad:
-  lda count_lo
-  sta fail_value
-  lda count_hi
-  sta fail_value + 1
-  FAILV code, text
-ok:
+  PASSES low, high, code, text
 .endmacro
 
 reset:

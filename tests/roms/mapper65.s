@@ -38,35 +38,6 @@ irq_count: .res 1
   EXPECT_A piece, code, text
 .endmacro
 
-; PASSES low, high, code, "text": the last count_passes ended with the interrupt, after between
-; low and high passes.
-.macro PASSES low, high, code, text
-  .local bad, ok
-  lda irq_count
-  beq bad
-  lda count_hi
-  cmp #>low
-  bcc bad
-  bne :+
-  lda count_lo
-  cmp #<low
-  bcc bad
-: lda count_hi
-  cmp #>high
-  bcc ok
-  bne bad
-  lda count_lo
-  cmp #<high + 1
-  bcc ok
-bad:
-  lda count_lo
-  sta fail_value
-  lda count_hi
-  sta fail_value + 1
-  FAILV code, text
-ok:
-.endmacro
-
 reset:
   sei
   cld
