@@ -72,6 +72,8 @@ class Application {
   void OnMouseButtonDown(const SDL_Event& event);
   void OnMouseButtonUp(const SDL_Event& event);
   void RefreshToolboxes();
+  // The open PPU and RAM toolboxes, in refresh order; the CPU toolbox is not among them.
+  void RefreshViewToolboxes();
   // The audio device plays only while a game runs and the Sound item is checked; every path that
   // changes either (pause, resume, load, the Sound item, the CPU toolbox's buttons) ends here.
   void ApplyAudioPause();

@@ -289,10 +289,14 @@ void Application::OnMouseButtonUp(const SDL_Event& event) {
 void Application::RefreshToolboxes() {
   if (!refreshDue && state != RunState::Paused) return;
   refreshDue = false;
+  RefreshViewToolboxes();
+  if (dlgCPU) dlgCPU->Refresh();
+}
+
+void Application::RefreshViewToolboxes() {
   if (dlgNametable) dlgNametable->Refresh();
   if (dlgOAM) dlgOAM->Refresh();
   if (dlgPalette) dlgPalette->Refresh();
   if (dlgPatterntable) dlgPatterntable->Refresh();
   if (dlgRAM) dlgRAM->Refresh();
-  if (dlgCPU) dlgCPU->Refresh();
 }

@@ -124,11 +124,7 @@ void Application::RunFrameStep() {
   // The CPU toolbox is refreshed only after input events.
   if (refreshDue) {
     refreshDue = false;
-    if (dlgNametable) dlgNametable->Refresh();
-    if (dlgOAM) dlgOAM->Refresh();
-    if (dlgPalette) dlgPalette->Refresh();
-    if (dlgPatterntable) dlgPatterntable->Refresh();
-    if (dlgRAM) dlgRAM->Refresh();
+    RefreshViewToolboxes();
   }
 
   // While Space is held nothing waits and the toolboxes stand still.

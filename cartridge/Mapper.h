@@ -36,6 +36,13 @@ class Mapper {
 
   // A byte of prg; an index past the data (only possible if prg_banks disagrees with prg) reads 0.
   uint8_t PrgAt(uint32_t index) const { return index < prg.size() ? prg[index] : 0; }
+  // The whole PRG image over the 32 KB window, a single 16 KB unit seen at both $8000 and $C000.
+  // The remainder is only needed for that size: this runs on every PRG read of boards 0 and 3,
+  // and a comparison is much cheaper than a division.
+  uint8_t PrgWindow(uint16_t offset) const {
+    const uint32_t size = PrgUnits() * 16384u;
+    return PrgAt(offset < size ? offset : offset % size);
+  }
   // PRG counts the boards divide by; 0 when no data is loaded.
   uint32_t PrgUnits() const { return prg_banks > 0 ? static_cast<uint32_t>(prg_banks) : 0; }
   uint32_t ChrUnits() const { return chr_banks > 0 ? static_cast<uint32_t>(chr_banks) : 0; }
