@@ -1,5 +1,6 @@
 #include "toolbox/SurfaceToolbox.h"
 
+#include <cstring>
 #include <utility>
 
 #include "foundation/Logger.h"
@@ -23,11 +24,15 @@ SurfaceToolbox::SurfaceToolbox(std::shared_ptr<CPU_interpreter> console, const W
     SDL_UpdateWindowSurface(window);
   }
   sdlWindowId = SDL_GetWindowID(window);
+  SDL_AddEventWatch(WatchWindowEvents, this);
   log.Success("%s", messages.created);
 }
 
 SurfaceToolbox::~SurfaceToolbox() {
-  if (window != nullptr) SDL_DestroyWindow(window);
+  if (window != nullptr) {
+    SDL_DelEventWatch(WatchWindowEvents, this);
+    SDL_DestroyWindow(window);
+  }
   Logger::Instance().Success("%s", destroyedMessage);
 }
 
@@ -49,8 +54,37 @@ ToolboxImage SurfaceToolbox::CreateImage(int width, int height) {
 }
 
 void SurfaceToolbox::Show() {
-  SDL_UpdateWindowSurface(window);
   imageFailureReported = false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+  const size_t size = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+  if (!displayStale && sentPixels.size() == size &&
+      std::memcmp(sentPixels.data(), pixels, size) == 0)
+    return;
+  sentPixels.assign(pixels, pixels + size);
+  displayStale = false;
+  SDL_UpdateWindowSurface(window);
+}
+
+// Sees every event as it is queued, before the host routes it: the window events after which the
+// display no longer shows what was sent. (A new surface after a resize has another size, which
+// Show notices too.)
+int SurfaceToolbox::WatchWindowEvents(void* self, SDL_Event* event) {
+  auto* toolbox = static_cast<SurfaceToolbox*>(self);
+  if (event->type != SDL_WINDOWEVENT || event->window.windowID != toolbox->sdlWindowId) return 1;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      toolbox->displayStale = true;
+      break;
+    default:
+      break;
+  }
+  return 1;
 }
 
 uint32_t SurfaceToolbox::ImageColour(uint8_t index) {

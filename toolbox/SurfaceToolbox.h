@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CPU_interpreter;
 
@@ -48,7 +49,10 @@ class SurfaceToolbox {
   // surface!", only the first time since the last complete refresh, and returns null.
   ToolboxImage CreateImage(int width, int height);
   // Puts the drawn surface on screen and ends a complete refresh (a later image failure is then
-  // reported again).
+  // reported again). Sending a window's pixels to the display is the dearest part of a refresh (a
+  // round trip to the X server per window), so pixels that did not change since they were last
+  // sent are not sent again, unless the display lost them (the window was exposed, resized,
+  // shown or restored since).
   void Show();
 
   // A PPU colour index as an image pixel (0xRRGGBB). Only the low six bits choose the colour, so
@@ -62,6 +66,10 @@ class SurfaceToolbox {
   ImageFactory imageFactory = NewImage;      // replaceable, so tests can make images fail
 
  private:
+  static int WatchWindowEvents(void* self, SDL_Event* event);
+
   const char* destroyedMessage;
   bool imageFailureReported = false;  // the FATAL for a failed image was logged since last Show
+  bool displayStale = true;           // the display may not show what was last sent
+  std::vector<uint8_t> sentPixels;    // the window surface as last sent to the display
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -195,4 +196,53 @@ TEST_F(ToolboxTest, AMissingWindowSurfaceSkipsTheRefresh) {
     EXPECT_EQ(Pixel(toolbox->window, 2, 2), 0xFF0000u) << kind.title;
   }
   EXPECT_EQ(fatalBoxes, 0);
+}
+
+// Sending a window's pixels to the display is the dearest part of a refresh: pixels that did not
+// change are not sent again, unless the display lost them.
+TEST_F(ToolboxTest, UnchangedPixelsAreNotSentAgainUnlessTheDisplayLostThem) {
+  namespace fs = std::filesystem;
+  // The dummy driver saves a picture file (in the working folder) for every window surface it is
+  // sent.
+  auto removeSentFrames = [] {
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+      if (entry.path().filename().string().rfind("SDL_window", 0) == 0) fs::remove(entry.path());
+  };
+  removeSentFrames();
+  apptest::ScopedEnv saveFrames("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
+  DlgPalette view(console);
+  const std::string prefix = "SDL_window" + std::to_string(view.sdlWindowId) + "-";
+  auto sent = [&prefix] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+      count += entry.path().filename().string().rfind(prefix, 0) == 0;
+    return count;
+  };
+  int expected = sent();
+  EXPECT_EQ(expected, 1);  // the black window at creation
+
+  view.Refresh();
+  EXPECT_EQ(sent(), ++expected);
+  view.Refresh();
+  view.Refresh();
+  EXPECT_EQ(sent(), expected) << "unchanged";
+  Ppu().vram[0x3F07] = 0x16;
+  view.Refresh();
+  EXPECT_EQ(sent(), ++expected) << "changed";
+
+  for (uint8_t lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED,
+                       SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    apptest::PushWindowEvent(view.sdlWindowId, lost);
+    view.Refresh();
+    EXPECT_EQ(sent(), ++expected) << "window event " << int(lost);
+  }
+  // Another window's exposure, or a window event that loses nothing, changes nothing here.
+  DlgOAM other(console);
+  apptest::PushWindowEvent(other.sdlWindowId, SDL_WINDOWEVENT_EXPOSED);
+  apptest::PushWindowEvent(view.sdlWindowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+  view.Refresh();
+  EXPECT_EQ(sent(), expected);
+
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  removeSentFrames();
 }
