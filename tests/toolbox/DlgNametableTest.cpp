@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/toolbox/ToolboxTestSupport.h"
+#include "tests/toolbox/PPUToolboxTestSupport.h"
 #include "toolbox/DlgNametable.h"
 
 namespace {
@@ -11,7 +11,7 @@ SDL_Rect Quadrant(int q) {
   return {256 * (q & 1), 240 * (q >> 1), 256, 240};
 }
 
-class NametableTest : public ToolboxTest {
+class NametableTest : public PPUToolboxTest {
  protected:
   uint32_t At(DlgNametable& view, int q, int x, int y) {
     const SDL_Rect quadrant = Quadrant(q);

@@ -1,15 +1,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/toolbox/ToolboxTestSupport.h"
+#include "tests/toolbox/PPUToolboxTestSupport.h"
 #include "toolbox/DlgOAM.h"
 
 namespace {
 
-class OAMTest : public ToolboxTest {
+class OAMTest : public PPUToolboxTest {
  protected:
   void SetUp() override {
-    ToolboxTest::SetUp();
+    PPUToolboxTest::SetUp();
     Ppu().vram[0x3F00] = 0x21;  // backdrop
     // Sprite palettes 0..3: colours 1..3 of their own; the background palettes differ from them.
     const uint8_t sprites[16] = {0x0F, 0x16, 0x2A, 0x12, 0x0F, 0x06, 0x1A, 0x02,

@@ -1,12 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/toolbox/ToolboxTestSupport.h"
+#include "tests/toolbox/PPUToolboxTestSupport.h"
 #include "toolbox/DlgPalette.h"
 
 namespace {
 
-class PaletteTest : public ToolboxTest {
+class PaletteTest : public PPUToolboxTest {
  protected:
   // Swatch e fills the 16 x 16 square at (16 (e mod 16), 16 (e div 16)).
   static bool Swatch(DlgPalette& view, int e, uint32_t colour) {

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/toolbox/ToolboxTestSupport.h"
+#include "tests/toolbox/PPUToolboxTestSupport.h"
 #include "toolbox/DlgPatterntable.h"
 
 namespace {
@@ -11,10 +11,10 @@ SDL_Point TilePixel(int t, int x, int y) {
   return {18 * (t % 16) + 2 * x, 18 * (t / 16) + 2 * y};
 }
 
-class PatterntableTest : public ToolboxTest {
+class PatterntableTest : public PPUToolboxTest {
  protected:
   void SetUp() override {
-    ToolboxTest::SetUp();
+    PPUToolboxTest::SetUp();
     // Power-on nametables are filled with 0xFF, attributes included: palette 3 everywhere. Start
     // from palette 0 instead.
     for (int page = 0; page < 4; ++page)

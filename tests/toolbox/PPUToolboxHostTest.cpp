@@ -7,7 +7,7 @@
 #include "app/MenuIds.h"
 #include "ppu/SystemPalette.h"
 #include "tests/app/AppFixture.h"
-#include "tests/toolbox/ToolboxTestSupport.h"
+#include "tests/toolbox/PPUToolboxTestSupport.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -19,7 +19,7 @@ using PPUToolboxHost = AppFixture;
 
 constexpr int kViewItems[] = {kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable};
 
-using toolboxtest::Pixel;
+using ppuview::Pixel;
 
 // The first pixel of each view shows the backdrop (the test ROM's CHR is empty) or, for the
 // palette view, entry 0: both are palette byte $3F00.

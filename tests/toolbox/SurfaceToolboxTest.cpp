@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/toolbox/ToolboxTestSupport.h"
+#include "tests/toolbox/PPUToolboxTestSupport.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -89,7 +89,7 @@ std::vector<Kind> Kinds() {
 
 }  // namespace
 
-TEST_F(ToolboxTest, WindowsOpenBlackWithTheirTitlePlaceAndSizeAndLogTheirLife) {
+TEST_F(PPUToolboxTest, WindowsOpenBlackWithTheirTitlePlaceAndSizeAndLogTheirLife) {
   for (const Kind& kind : Kinds()) {
     log.Clear();
     {
@@ -118,7 +118,7 @@ TEST_F(ToolboxTest, WindowsOpenBlackWithTheirTitlePlaceAndSizeAndLogTheirLife) {
   EXPECT_EQ(fatalBoxes, 0);
 }
 
-TEST_F(ToolboxTest, AWindowThatCannotBeCreatedIsReportedAndTheToolboxDrawsNothing) {
+TEST_F(PPUToolboxTest, AWindowThatCannotBeCreatedIsReportedAndTheToolboxDrawsNothing) {
   // No video, and a driver that cannot start: every window creation fails.
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
@@ -140,7 +140,7 @@ TEST_F(ToolboxTest, AWindowThatCannotBeCreatedIsReportedAndTheToolboxDrawsNothin
   }
 }
 
-TEST_F(ToolboxTest, WithoutAConsoleTheWindowStaysBlack) {
+TEST_F(PPUToolboxTest, WithoutAConsoleTheWindowStaysBlack) {
   for (const Kind& kind : Kinds()) {
     auto toolbox = kind.make(nullptr);
     ASSERT_NE(toolbox->window, nullptr);
@@ -153,7 +153,7 @@ TEST_F(ToolboxTest, WithoutAConsoleTheWindowStaysBlack) {
 }
 
 // A persistent image failure would otherwise open a message box on every frame.
-TEST_F(ToolboxTest, AnImageFailureIsReportedOnceUntilARefreshSucceeds) {
+TEST_F(PPUToolboxTest, AnImageFailureIsReportedOnceUntilARefreshSucceeds) {
   Ppu().vram[0x3F00] = 0x16;  // every view shows the backdrop somewhere: pure red
   for (const Kind& kind : Kinds()) {
     if (std::string(kind.title) == "Velmora - Palette") continue;  // fills rectangles, no image
@@ -182,7 +182,7 @@ TEST_F(ToolboxTest, AnImageFailureIsReportedOnceUntilARefreshSucceeds) {
 
 // A window surface that cannot be made (here: a window too wide for any surface) leaves the
 // refresh with nothing to draw on; once the window is back to a sane size the view returns.
-TEST_F(ToolboxTest, AMissingWindowSurfaceSkipsTheRefresh) {
+TEST_F(PPUToolboxTest, AMissingWindowSurfaceSkipsTheRefresh) {
   Ppu().vram[0x3F00] = 0x16;
   for (const Kind& kind : Kinds()) {
     auto toolbox = kind.make(console);
@@ -200,7 +200,7 @@ TEST_F(ToolboxTest, AMissingWindowSurfaceSkipsTheRefresh) {
 
 // Sending a window's pixels to the display is the dearest part of a refresh: pixels that did not
 // change are not sent again, unless the display lost them.
-TEST_F(ToolboxTest, UnchangedPixelsAreNotSentAgainUnlessTheDisplayLostThem) {
+TEST_F(PPUToolboxTest, UnchangedPixelsAreNotSentAgainUnlessTheDisplayLostThem) {
   namespace fs = std::filesystem;
   // The dummy driver saves a picture file (in the working folder) for every window surface it is
   // sent.

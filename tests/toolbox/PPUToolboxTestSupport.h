@@ -16,7 +16,7 @@
 #include "ppu/SystemPalette.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace toolboxtest {
+namespace ppuview {
 
 // The window's pixel (x, y) as 0xRRGGBB, whatever the surface's format.
 inline uint32_t Pixel(SDL_Window* window, int x, int y) {
@@ -44,9 +44,9 @@ inline bool SamePixels(SDL_Window* window, SDL_Rect a, SDL_Point b) {
   return true;
 }
 
-}  // namespace toolboxtest
+}  // namespace ppuview
 
-class ToolboxTest : public ::testing::Test {
+class PPUToolboxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -66,14 +66,12 @@ class ToolboxTest : public ::testing::Test {
 
   PPU& Ppu() { return console->ppu; }
 
-  static uint32_t Pixel(SDL_Window* window, int x, int y) {
-    return toolboxtest::Pixel(window, x, y);
-  }
+  static uint32_t Pixel(SDL_Window* window, int x, int y) { return ppuview::Pixel(window, x, y); }
   static bool AllPixels(SDL_Window* window, SDL_Rect rect, uint32_t colour) {
-    return toolboxtest::AllPixels(window, rect, colour);
+    return ppuview::AllPixels(window, rect, colour);
   }
   static bool SamePixels(SDL_Window* window, SDL_Rect a, SDL_Point b) {
-    return toolboxtest::SamePixels(window, a, b);
+    return ppuview::SamePixels(window, a, b);
   }
   static uint32_t Colour(uint8_t index) { return SystemPalette[index & 63]; }
 
