@@ -83,6 +83,36 @@ shot() {
   import -window root "$out/$1.png" || fail "screenshot $1 failed"
 }
 
+# --- PPU toolboxes ------------------------------------------------------------------------------
+# Opens Debug > Windows > OAM, Palette, Nametable and Patterntable over the running game, keeps a
+# screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank. Clicks at fixed
+# places of the current menu layout: Debug's title, its Windows item, then along the Windows row
+# into the sub-menu, whose items are 20 pixels apart.
+ppu_toolboxes() {
+  local y name id colours
+  for y in 33 53 73 93; do
+    xdotool mousemove --window "$win" 204 10 click 1
+    sleep 0.3
+    xdotool mousemove --window "$win" 220 33
+    sleep 0.3
+    xdotool mousemove --window "$win" 320 33
+    sleep 0.2
+    xdotool mousemove --window "$win" 320 "$y" click 1
+    sleep 0.3
+  done
+  sleep 1  # paced frames refresh them
+  for name in Pattertable Nametable OAM Palette; do
+    id=$(wait_window "^Velmora - $name\$")
+    xdotool windowraise "$id"  # the pattern table and nametable windows open at one place
+    sleep 0.5
+    import -window "$id" "$out/7-toolbox-$name.png" || fail "screenshot of toolbox $name failed"
+    colours=$(identify -format %k "$out/7-toolbox-$name.png")
+    [[ $colours -ge 2 ]] || fail "toolbox $name shows only $colours colour(s)"
+  done
+  xdotool windowfocus --sync "$win"
+}
+# --- end of PPU toolboxes -----------------------------------------------------------------------
+
 win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
@@ -132,6 +162,8 @@ convert "$out/5-moved.png" -crop "$crop" +repage "$out/5-picture.png"
 changed=$(compare -metric AE "$out/4-picture.png" "$out/5-picture.png" null: 2>&1 || true)
 [[ ${changed%% *} =~ ^[0-9]+$ ]] || fail "cannot compare screenshots: $changed"
 [[ ${changed%% *} -gt 0 ]] || fail "the picture did not change while Right was held"
+
+ppu_toolboxes
 
 # Escape twice: the first closes the game, the second quits.
 xdotool key --window "$win" Escape
