@@ -283,3 +283,30 @@ TEST_F(CpuToolbox, AFailedWindowNeitherDrawsNorTakesEvents) {
   EXPECT_EQ(host.state, RunState::Paused);
   EXPECT_EQ(host.soundCalls, 0);
 }
+
+TEST_F(CpuToolbox, WithoutTheFontItOpensWithFramesAndNoText) {
+  TextRenderer& text = TextRenderer::Instance();
+  TTF_Font* font = text.font;
+  text.font = nullptr;
+  Open();
+  host.state = RunState::Paused;
+  dlg->Refresh();
+  text.font = font;
+  EXPECT_EQ(Labels(dlg->registersId).size(), 7u);
+  int buttons = 0;
+  for (const auto& window : dlg->canvas->windows) {
+    if (window->title != "Control") continue;
+    for (const auto& button : window->widgets) {
+      EXPECT_EQ(button->w, 2);
+      EXPECT_EQ(button->h, 2);
+      ++buttons;
+    }
+  }
+  EXPECT_EQ(buttons, 3);
+  // Title bars and frames are drawn; no pixel is as bright as a label or a title.
+  const int body = 32 * 208 / 255;
+  const int titleBar = (64 * 208 + body * (255 - 208)) / 255;
+  EXPECT_NEAR(Pixel(2, 150 + 8).r, titleBar, 2);
+  EXPECT_NEAR(Pixel(2, 150 + 30).r, body, 1);
+  EXPECT_EQ(TextPixels(0, 0, 576, 576), 0);
+}
