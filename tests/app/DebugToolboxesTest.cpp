@@ -221,3 +221,32 @@ TEST_F(DebugToolboxes, TheyGoWithTheirWindowOrTheGame) {
   EXPECT_FALSE(app->dlgRAM);
   EXPECT_EQ(log.Count("SUCCESS", "Toolbox ram destroyed."), 1);
 }
+
+TEST_F(DebugToolboxes, TheRamGridIsRedrawnAfterPacedFramesOnly) {
+  Load(ntscRom);
+  Command(kMenuRAM);
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(app->dlgRAM->sdlWindowId));
+  ASSERT_NE(surface, nullptr);
+  auto pixel = [surface](int x, int y) {
+    Uint8 r = 0, g = 0, b = 0;
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+    return std::vector<int>{r, g, b};
+  };
+  EXPECT_EQ(pixel(16, 5), (std::vector<int>{0, 0, 0}));  // black until the first refresh
+
+  // Fast forward: frames run, the toolboxes stand still.
+  app->frameLimiter = false;
+  app->RunFrameStep();
+  app->RunFrameStep();
+  EXPECT_EQ(pixel(16, 5), (std::vector<int>{0, 0, 0}));
+
+  // A paced frame makes a refresh due; the next frame draws the grid.
+  app->frameLimiter = true;
+  app->RunFrameStep();
+  app->RunFrameStep();
+  EXPECT_EQ(pixel(16, 5), (std::vector<int>{0, 80, 80}));  // the zero-page band between cells
+  const std::vector<int> cell = pixel(8, 1);
+  EXPECT_EQ(cell[0], 0);
+  EXPECT_GE(cell[1], 16);
+}
