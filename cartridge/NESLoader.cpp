@@ -63,6 +63,7 @@ bool NES::LoadROM(const std::string& path) {
   console = std::make_shared<CPU_interpreter>();
   mapper4 = nullptr;
   mapper65 = nullptr;
+  irqPending = nullptr;
   cpuCycles = 0;
   CPU_interpreter& cpu = *console;
 
@@ -78,6 +79,8 @@ bool NES::LoadROM(const std::string& path) {
   // The scheduler's interrupt hooks look at these instead of testing the board's type per dot.
   mapper4 = dynamic_cast<Mapper4*>(board.get());
   mapper65 = dynamic_cast<Mapper65*>(board.get());
+  if (mapper4 != nullptr) irqPending = &mapper4->irq_pending;
+  if (mapper65 != nullptr) irqPending = &mapper65->irq_pending;
   cpu.memory.mapper = std::move(board);
   Mapper& mapper = *cpu.memory.mapper;
 

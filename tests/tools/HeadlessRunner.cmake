@@ -58,6 +58,12 @@ velmora_runner_test(runner.render_scene.wav
 velmora_runner_test(runner.trace_to_stdout
   ARGS --instructions 3 --trace - ${rom}/render_scene.nes
   STDOUT "^8000  A:00 X:00 Y:00 P:24 SP:FD CYC:7\n8001  A:00 X:00 Y:00 P:24 SP:FD CYC:9\n8002  A:00 X:00 Y:00 P:24 SP:FD CYC:11\n$")
+# Inside the handlers of the board-4 ROM (first instructions at $E004 for NMI, $E001 for IRQ) the
+# trace shows I set: both entries set it.
+velmora_runner_test(runner.trace_shows_i_inside_handlers
+  ARGS --frames 6 --trace ${VELMORA_RUNNER_WORK}/mapper4-trace.txt ${rom}/mapper4.nes
+  FILE ${VELMORA_RUNNER_WORK}/mapper4-trace.txt
+  FILE_TEXT "\nE004  A:[0-9A-F]+ X:[0-9A-F]+ Y:[0-9A-F]+ P:[0-9A-F][4-7C-F] .*\nE001  A:[0-9A-F]+ X:[0-9A-F]+ Y:[0-9A-F]+ P:[0-9A-F][4-7C-F] ")
 
 # The pad through --input, reported by the ROM through $6000.
 set(all_buttons "0:-,10:A,20:B,30:s,40:S,50:U,60:D,70:L,80:R,90:AR,100:-")
