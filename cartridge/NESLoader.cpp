@@ -96,6 +96,7 @@ bool NES::LoadROM(const std::string& path) {
     mapper.chr = header.chr;
     mapper.chr_banks = static_cast<int32_t>(mapper.chr.size() / kChrUnit);
     std::memcpy(cpu.ppu.vram, mapper.chr.data(), kPatternMemory);
+    cpu.ppu.chr_rom = true;
     log.Success("%zuB CHR_ROM copied", kChrUnit * header.chr_units);
   }
 

@@ -65,6 +65,14 @@ velmora_runner_test(runner.trace_shows_i_inside_handlers
   FILE ${VELMORA_RUNNER_WORK}/mapper4-trace.txt
   FILE_TEXT "\nE004  A:[0-9A-F]+ X:[0-9A-F]+ Y:[0-9A-F]+ P:[0-9A-F][4-7C-F] .*\nE001  A:[0-9A-F]+ X:[0-9A-F]+ Y:[0-9A-F]+ P:[0-9A-F][4-7C-F] ")
 
+# A CHR ROM cartridge that clears $0000-$1FFF through PPUDATA: the pattern tables stay (checked by
+# the ROM through $6000) and its tile fills the screen (hash locked after looking at the PNG; a
+# wiped pattern table gives the plain backdrop, d8d2ff43).
+velmora_runner_test(runner.chr_rom_clear
+  ARGS --blargg --frames 60 ${rom}/chr_rom_clear.nes STDOUT "passed\nresult 0\n")
+velmora_runner_test(runner.chr_rom_clear.hash
+  ARGS --frames 30 --hash ${rom}/chr_rom_clear.nes STDOUT "^f9d95f72\n$")
+
 # The pad through --input, reported by the ROM through $6000.
 set(all_buttons "0:-,10:A,20:B,30:s,40:S,50:U,60:D,70:L,80:R,90:AR,100:-")
 velmora_runner_test(runner.pad.all_buttons
