@@ -6,13 +6,14 @@
   .byte "NES", $1A
   .byte 2, 1, $00, 0, 0, 0, 0, 0, 0, 0, 0, 0
 
-PPUSTATUS = $2002
 TRI_LINEAR = $4008
 TRI_LO     = $400A
 TRI_HI     = $400B
 SND_CHN    = $4015
 
 .segment "CODE"
+  .include "board_common.inc"   ; for wait_vblank
+
 reset:
   sei
   cld
@@ -35,13 +36,6 @@ reset:
   sta TRI_LINEAR
 @forever:
   jmp @forever
-
-wait_vblank:
-  bit PPUSTATUS
-@wait:
-  bit PPUSTATUS
-  bpl @wait
-  rts
 
 nmi:
 irq:
