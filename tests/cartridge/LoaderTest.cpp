@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "support/ChildProcess.h"
 #include "support/INesFile.h"
@@ -455,6 +457,22 @@ TEST(LoaderTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
     EXPECT_EQ(nes.header.prg[0], 0x42);  // the header read failed: the last one stays
     EXPECT_EQ(INesHeader().Read(path.string()), 1);
   }
+}
+
+// Only what an iNES file can use is read: a huge file (here a sparse one of 1 GB) costs no more
+// than the largest cartridge.
+TEST(LoaderTest, ReadsNoMoreThanTheLargestCartridge) {
+  const fs::path path = MakeScratchDir("loader-huge") / "huge.nes";
+  Image(255, 255).Write(path);
+  fs::resize_file(path, uintmax_t{1} << 30);
+  testlog::LogCapture log;
+  const std::optional<std::vector<uint8_t>> bytes = ReadRomFile(path.string());
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->size(), kINesMaxFileSize);
+  EXPECT_EQ((*bytes)[4], 255);
+  NES nes;
+  EXPECT_TRUE(nes.LoadROM(path.string()));
+  EXPECT_EQ(log.Text().find("WARNING"), std::string::npos);  // exactly as long as it needs
 }
 
 // A symbolic link to a ROM file is that file.
