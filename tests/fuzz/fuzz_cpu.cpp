@@ -37,7 +37,7 @@ constexpr size_t kPrgPage = 8192;
 struct HookState {
   uint32_t count = 0;
   uint32_t stopAt = 0;  // 0: never
-  uint32_t sum = 0;     // what the hook read, so the reads are not optimised away
+  uint32_t sum = 0;     // what the hook read
 };
 
 // Looks at the instruction about to run as a trace or a debugger would: its registers and bytes.
@@ -125,5 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; running && frame == 0 && i < data[7]; ++i) running = nes.RunInstruction();
   }
   if (data[3] & 0x10) nes.Reset();
-  return static_cast<int>(hook.sum & 0);
+  return 0;
 }
