@@ -53,6 +53,7 @@ class Input {
 };
 
 std::vector<std::string> gPaths;  // what a drop may carry
+std::filesystem::path gScratch;   // the files behind them, removed when the fuzzer exits
 constexpr int kMaxFramesPerInput = 6;
 
 // A small NROM game: a loop at $C000 with NMI on and rendering on, so frames draw something.
@@ -230,6 +231,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* made = mkdtemp(pattern);
   if (made == nullptr) std::abort();
   const std::filesystem::path dir = made;
+  gScratch = dir;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(gScratch, ignored);
+  });
   WriteFile(dir / "game.nes", GameRom(false, false));
   WriteFile(dir / "PAL.NES", GameRom(true, false));
   WriteFile(dir / "jam.nes", GameRom(false, true));
