@@ -1,35 +1,42 @@
 #include "cartridge/INesHeader.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
+#include "cartridge/RomFile.h"
 #include "foundation/Logger.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 16;
-constexpr long kTrainerSize = 512;
+constexpr size_t kTrainerSize = 512;
 constexpr size_t kPrgUnit = 16384;
 constexpr size_t kChrUnit = 8192;
 constexpr uint8_t kMagic[4] = {0x4E, 0x45, 0x53, 0x1A};
 constexpr char kGarbageMark[9] = {'Q', 'u', 'o', 'r', 'v', 'a', 'n', 'e', '!'};
 
+// Copies what the file has of [offset, offset + out.size()) into out; the rest stays as it is.
+void CopyFrom(std::span<const uint8_t> bytes, size_t offset, std::span<uint8_t> out) {
+  if (out.empty() || offset >= bytes.size()) return;
+  const size_t n = std::min(out.size(), bytes.size() - offset);
+  std::memcpy(out.data(), bytes.data() + offset, n);
+}
+
 }  // namespace
 
 int INesHeader::Read(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadRomFile(path);
+  return bytes ? Parse(*bytes) : 1;
+}
+
+int INesHeader::Parse(std::span<const uint8_t> file) {
   Logger& log = Logger::Instance();
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    log.Error("iNES: Cannot open %s", path.c_str());
-    return 1;
-  }
 
   // A short file leaves the rest of the header zero, like every other byte it fails to supply.
   uint8_t bytes[kHeaderSize] = {};
-  if (std::fread(bytes, 1, kHeaderSize, file) != kHeaderSize) std::clearerr(file);
+  CopyFrom(file, 0, bytes);
   if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
     log.Error("iNES: Wrong magic: expected NES\\x1a");
-    std::fclose(file);
     return 2;
   }
   if (std::memcmp(bytes + 7, kGarbageMark, sizeof kGarbageMark) == 0) {
@@ -59,14 +66,19 @@ int INesHeader::Read(const std::string& path) {
   log.Info("iNES: Mapper %d", mapper);
 
   // The trainer is skipped, never read; a file that ends inside it simply supplies no data.
-  if (flags6 & 0x04) std::fseek(file, kTrainerSize, SEEK_CUR);
+  const size_t prgAt = kHeaderSize + ((flags6 & 0x04) ? kTrainerSize : 0);
+  const size_t chrAt = prgAt + kPrgUnit * prg_units;
+  const size_t end = chrAt + kChrUnit * chr_units;
+  // The load goes on with zeros, but a truncated download must not pass for a working game.
+  if (file.size() < end) {
+    log.Warning("iNES: File is %zu bytes shorter than its header says, the missing bytes are zero",
+                end - file.size());
+  }
 
   // assign() also zeroes what an earlier, longer file left in the vectors' storage.
   prg.assign(kPrgUnit * prg_units, 0);
   chr.assign(kChrUnit * chr_units, 0);
-  if (prg_units != 0) std::fread(prg.data(), 1, prg.size(), file);
-  if (chr_units != 0) std::fread(chr.data(), 1, chr.size(), file);
-
-  std::fclose(file);
+  CopyFrom(file, prgAt, prg);
+  CopyFrom(file, chrAt, chr);
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@
 // The parsed header of an iNES file, with its PRG and CHR data.
 struct INesHeader {
   // 0 success, 1 the file cannot be opened, 2 wrong magic. Bytes the file lacks stay zero.
+  // Reads the file (ReadRomFile) and parses its bytes.
   int Read(const std::string& path);
+  // The same checks and log lines on a file's bytes already in memory: 0 success, 2 wrong magic.
+  int Parse(std::span<const uint8_t> bytes);
 
   uint8_t mapper = 0;
   Mirroring mirroring = Horizontal;

@@ -1,5 +1,7 @@
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "cartridge/Mapper.h"
 #include "cartridge/Mapper0.h"
@@ -10,6 +12,7 @@
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -47,11 +50,19 @@ std::unique_ptr<Mapper> CreateMapper(uint8_t number, PPU* ppu) {
 }  // namespace
 
 bool NES::LoadROM(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadRomFile(path);
+  if (!bytes) {
+    Logger::Instance().Error("Cannot load %s", FileBaseName(path).c_str());
+    return false;
+  }
+  return LoadROMFromMemory(*bytes, FileBaseName(path));
+}
+
+bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
   Logger& log = Logger::Instance();
-  const std::string name = FileBaseName(path);
 
   // A file that fails the header check leaves both the running console and the header alone.
-  if (header.Read(path) != 0) {
+  if (header.Parse(bytes) != 0) {
     log.Error("Cannot load %s", name.c_str());
     return false;
   }

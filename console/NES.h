@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "cartridge/INesHeader.h"
@@ -23,6 +24,9 @@ class NES {
 
   // cartridge/NESLoader.cpp
   bool LoadROM(const std::string& path);
+  // The same load from a file's bytes already in memory; `name` stands for the file's base name
+  // in the log lines.
+  bool LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& name);
 
   // console/Scheduler.cpp
   bool RunFrame();        // false when the CPU jammed

@@ -36,12 +36,20 @@ Logger::~Logger() {
 
 const char* Logger::LevelName(int level) {
   switch (level) {
-    case kLogInfo: return "INFO";
-    case kLogSuccess: return "SUCCESS";
-    case kLogError: return "ERROR";
-    case kLogFatal: return "FATAL";
-    case kLogDebug: return "DEBUG";
-    default: return "UNKNOWN";
+    case kLogInfo:
+      return "INFO";
+    case kLogSuccess:
+      return "SUCCESS";
+    case kLogError:
+      return "ERROR";
+    case kLogFatal:
+      return "FATAL";
+    case kLogDebug:
+      return "DEBUG";
+    case kLogWarning:
+      return "WARNING";
+    default:
+      return "UNKNOWN";
   }
 }
 
@@ -65,6 +73,13 @@ void Logger::Error(const char* format, ...) {
   va_list args;
   va_start(args, format);
   Write(kLogError, format, args);
+  va_end(args);
+}
+
+void Logger::Warning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(kLogWarning, format, args);
   va_end(args);
 }
 

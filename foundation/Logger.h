@@ -11,6 +11,7 @@ enum LogLevel : int {
   kLogError = 2,
   kLogFatal = 3,
   kLogDebug = 4,
+  kLogWarning = 5,  // always written: something is wrong, but the work goes on
 };
 
 // The single process-wide report channel: one call writes one line to the log file and to the
@@ -29,12 +30,13 @@ class Logger {
   void Info(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Success(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Write(int level, const char* format, va_list args);
 
   static const char* LevelName(int level);
 
-  std::string title;    // caption of the FATAL message box
+  std::string title;     // caption of the FATAL message box
   FILE* file = nullptr;  // log.txt, truncated at construction; null when it cannot be opened
   bool verbose = false;  // enables INFO and SUCCESS
   FatalHook fatalHook = nullptr;

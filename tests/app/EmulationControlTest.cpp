@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -312,6 +313,36 @@ TEST_F(EmulationControl, ARefusedRomLeavesTheProgramIdle) {
 
   EXPECT_FALSE(app->LoadROM((dir / "missing.nes").string()));
   EXPECT_EQ(log.Count("ERROR", "File missing opening problem."), 1);
+  EXPECT_EQ(app->state, RunState::Idle);
+}
+
+// A named pipe or a folder with a .nes name is refused at once: the pipe used to block the load,
+// which runs on the main thread, so the window froze for good.
+TEST_F(EmulationControl, ADroppedPipeOrFolderIsRefusedAndTheProgramStaysResponsive) {
+  const fs::path pipe = dir / "pipe.nes";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path folder = dir / "folder.nes";
+  fs::create_directory(folder);
+
+  Load(ntscRom);
+  for (const fs::path& path : {pipe, folder}) {
+    SCOPED_TRACE(path.string());
+    apptest::PushDrop(path.string(), mainID);
+    app->PumpEvents();
+    EXPECT_EQ(app->state, RunState::Idle);
+    EXPECT_EQ(log.Count("ERROR", "iNES: Cannot open " + path.string()), 1);
+    EXPECT_EQ(log.Count("ERROR", "File " + path.stem().string() + " opening problem."), 1);
+    // The hard reset reloads the refused path, and is refused the same way.
+    EXPECT_FALSE(app->LoadROM(app->romPath));
+  }
+  EXPECT_EQ(log.Text().find("Wrong magic"), std::string::npos);
+
+  // Still answering: the next drop loads, Escape closes.
+  apptest::PushDrop(ntscRom, mainID);
+  app->PumpEvents();
+  EXPECT_EQ(app->state, RunState::Running);
+  apptest::PushKey(SDL_KEYDOWN, mainID, SDLK_ESCAPE);
+  app->PumpEvents();
   EXPECT_EQ(app->state, RunState::Idle);
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "support/ChildProcess.h"
 #include "support/INesFile.h"
@@ -37,6 +41,20 @@ struct LoadCase {
   std::vector<std::string> absent;    // substrings that must not be logged
   std::function<void(const NES&)> check;
 };
+
+// Log text with each line's time stamp cut off, so two runs compare equal.
+std::string WithoutTimes(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    out += line.substr(std::min(line.find(']') + 1, line.size())) + "\n";
+    at = end + 1;
+  }
+  return out;
+}
 
 std::vector<uint8_t> Filled(size_t size, uint8_t value) {
   return std::vector<uint8_t>(size, value);
@@ -83,8 +101,8 @@ const LoadCase kCases[] = {
      [] { return Image(1, 1).bytes; },
      true,
      true,
-     {"SUCCESS|header_only opened", "SUCCESS|16384B PRG_ROM copied",
-      "SUCCESS|8192B CHR_ROM copied"},
+     {"SUCCESS|header_only opened", "SUCCESS|16384B PRG_ROM copied", "SUCCESS|8192B CHR_ROM copied",
+      "WARNING|iNES: File is 24576 bytes shorter than its header says, the missing bytes are zero"},
      {"ERROR"},
      [](const NES& nes) {
        EXPECT_EQ(nes.header.prg, std::vector<uint8_t>(kPrgUnit, 0));
@@ -115,7 +133,7 @@ const LoadCase kCases[] = {
      true,
      true,
      {"SUCCESS|trainer opened"},
-     {"ERROR"},
+     {"ERROR", "WARNING"},
      [](const NES& nes) {
        EXPECT_EQ(nes.header.prg.front(), 0xA1);
        EXPECT_EQ(nes.header.prg.back(), 0xA2);
@@ -141,7 +159,7 @@ const LoadCase kCases[] = {
      true,
      true,
      {"SUCCESS|32768B PRG_ROM copied"},
-     {"CHR_ROM copied", "ERROR"},
+     {"CHR_ROM copied", "ERROR", "WARNING"},
      [](const NES& nes) {
        PPU& ppu = nes.console->ppu;
        EXPECT_EQ(nes.console->memory.mapper->chr_banks, 0);
@@ -180,7 +198,8 @@ const LoadCase kCases[] = {
      [] { return Image(2, 1).Append(Filled(20000, 0x44)).bytes; },
      true,
      true,
-     {"SUCCESS|32768B PRG_ROM copied", "SUCCESS|8192B CHR_ROM copied"},
+     {"SUCCESS|32768B PRG_ROM copied", "SUCCESS|8192B CHR_ROM copied",
+      "WARNING|iNES: File is 20960 bytes shorter than its header says, the missing bytes are zero"},
      {"ERROR"},
      [](const NES& nes) {
        const std::vector<uint8_t>& prg = nes.console->memory.mapper->prg;
@@ -194,7 +213,9 @@ const LoadCase kCases[] = {
      [] { return Image(255, 255).Append(Filled(100, 0x55)).bytes; },
      true,
      true,
-     {"SUCCESS|4177920B PRG_ROM copied", "SUCCESS|2088960B CHR_ROM copied"},
+     {"SUCCESS|4177920B PRG_ROM copied", "SUCCESS|2088960B CHR_ROM copied",
+      "WARNING|iNES: File is 6266780 bytes shorter than its header says, the missing bytes are "
+      "zero"},
      {"ERROR"},
      [](const NES& nes) {
        const Mapper& mapper = *nes.console->memory.mapper;
@@ -205,6 +226,22 @@ const LoadCase kCases[] = {
        EXPECT_EQ(mapper.prg[99], 0x55);
        EXPECT_EQ(mapper.prg[100], 0x00);
      }},
+    // A trainer that is announced but cut off counts as missing too; so does all the PRG data.
+    {"short_trainer",
+     [] { return Image(1, 0, 0x04).Append(Filled(100, 0xEE)).bytes; },
+     true,
+     true,
+     {"WARNING|iNES: File is 16796 bytes shorter than its header says, the missing bytes are zero"},
+     {"ERROR"},
+     [](const NES& nes) { EXPECT_EQ(nes.header.prg, std::vector<uint8_t>(kPrgUnit, 0)); }},
+    // Bytes after the CHR data are ignored, and a file with more than it needs is not short.
+    {"trailing_bytes",
+     [] { return Image(1, 1).Append(Filled(kPrgUnit + kChrUnit + 777, 0x66)).bytes; },
+     true,
+     true,
+     {"SUCCESS|trailing_bytes opened"},
+     {"WARNING", "ERROR"},
+     [](const NES& nes) { EXPECT_EQ(nes.header.chr.back(), 0x66); }},
     // Four-screen wins over the vertical bit.
     {"four_screen",
      [] { return Image(1, 1, 0x09).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
@@ -273,6 +310,20 @@ TEST_P(LoaderCaseTest, LoadsOrRefusesCleanly) {
     EXPECT_EQ(nes.console->memory.apuLink, &nes.console->apu);
   }
   if (c.check) c.check(nes);
+
+  // The same bytes from memory: the same result, the same header and the same log lines.
+  if (!c.bytes) return;
+  NES fromMemory;
+  testlog::LogCapture memoryLog;
+  const std::vector<uint8_t> bytes = c.bytes();
+  EXPECT_EQ(fromMemory.LoadROMFromMemory(bytes, c.name), c.loaded);
+  EXPECT_EQ(WithoutTimes(memoryLog.Text()), WithoutTimes(text));
+  EXPECT_EQ(fromMemory.console != nullptr, c.newConsole);
+  EXPECT_EQ(fromMemory.header.prg, nes.header.prg);
+  EXPECT_EQ(fromMemory.header.chr, nes.header.chr);
+  EXPECT_EQ(fromMemory.header.mapper, nes.header.mapper);
+  EXPECT_EQ(fromMemory.header.mirroring, nes.header.mirroring);
+  if (c.check) c.check(fromMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoaderCaseTest, ::testing::ValuesIn(kCases),
@@ -386,6 +437,61 @@ TEST(LoaderTest, AReplacedConsoleLivesOnForWhoeverStillHoldsIt) {
   EXPECT_FALSE(nes.LoadROM((dir / "third.nes").string()));
   EXPECT_EQ(nes.mapper4, nullptr);
   EXPECT_EQ(nes.console->memory.mapper, nullptr);
+}
+
+// Paths that are not regular files are refused with the open error before anything is read: a
+// named pipe with no writer used to block the load for ever (in the open or in the header read),
+// and a directory was read as zero bytes and reported as a wrong magic.
+TEST(LoaderTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  const fs::path dir = MakeScratchDir("loader-not-regular");
+  const fs::path pipe = dir / "pipe.nes";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path folder = dir / "folder.nes";
+  fs::create_directory(folder);
+  MarkedImage(0x42).Write(dir / "good.nes");
+
+  for (const fs::path& path : {pipe, folder, fs::path("/dev/zero")}) {
+    SCOPED_TRACE(path.string());
+    NES nes;
+    ASSERT_TRUE(nes.LoadROM((dir / "good.nes").string()));
+    const CPU_interpreter* before = nes.console.get();
+    testlog::LogCapture log;
+    EXPECT_FALSE(nes.LoadROM(path.string()));
+    EXPECT_EQ(log.Count("ERROR", "iNES: Cannot open " + path.string()), 1) << log.Text();
+    EXPECT_EQ(log.Count("ERROR", "Cannot load " + path.stem().string()), 1) << log.Text();
+    EXPECT_EQ(log.Text().find("Wrong magic"), std::string::npos);
+    EXPECT_EQ(nes.console.get(), before);
+    EXPECT_EQ(nes.header.prg[0], 0x42);  // the header read failed: the last one stays
+    EXPECT_EQ(INesHeader().Read(path.string()), 1);
+  }
+}
+
+// Only what an iNES file can use is read: a huge file (here a sparse one of 1 GB) costs no more
+// than the largest cartridge.
+TEST(LoaderTest, ReadsNoMoreThanTheLargestCartridge) {
+  const fs::path path = MakeScratchDir("loader-huge") / "huge.nes";
+  Image(255, 255).Write(path);
+  fs::resize_file(path, uintmax_t{1} << 30);
+  testlog::LogCapture log;
+  const std::optional<std::vector<uint8_t>> bytes = ReadRomFile(path.string());
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->size(), kINesMaxFileSize);
+  EXPECT_EQ((*bytes)[4], 255);
+  NES nes;
+  EXPECT_TRUE(nes.LoadROM(path.string()));
+  EXPECT_EQ(log.Text().find("WARNING"), std::string::npos);  // exactly as long as it needs
+}
+
+// A symbolic link to a ROM file is that file.
+TEST(LoaderTest, FollowsALinkToARegularFile) {
+  const fs::path dir = MakeScratchDir("loader-link");
+  MarkedImage(0x42).Write(dir / "good.nes");
+  fs::create_symlink(dir / "good.nes", dir / "link.nes");
+  NES nes;
+  testlog::LogCapture log;
+  ASSERT_TRUE(nes.LoadROM((dir / "link.nes").string()));
+  EXPECT_EQ(log.Count("SUCCESS", "link opened"), 1);
+  EXPECT_EQ(nes.console->memory.Read(0x8000, 4), 0x42);
 }
 
 }  // namespace

@@ -32,36 +32,9 @@ rom=$(find "$bin/rom" -maxdepth 1 -name '*.nes' 2>/dev/null | sort | head -n 1)
 rm -rf "$out"
 mkdir -p "$out"
 
-# A display number nobody uses.
-display=
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-    display=:$n
-    break
-  fi
-done
-[[ -n $display ]] || fail "no free X display number"
-
-xvfb_pid=
-app_pid=
-cleanup() {
-  if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.out" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start (see $out/xvfb.out)"
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer on $display"
+# Our own X server on a display number nobody uses.
+source "$root/tests/e2e/xserver.sh"
+start_xvfb 90 140
 
 export GSETTINGS_BACKEND=memory
 export SDL_VIDEODRIVER=x11

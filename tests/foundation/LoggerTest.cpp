@@ -1,11 +1,10 @@
-#include "foundation/Logger.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "foundation/Logger.h"
 #include "support/ChildProcess.h"
 
 namespace {
@@ -39,10 +38,12 @@ void LogSample(bool verbose) {
 
 }  // namespace
 
+// Level 5 was "UNKNOWN" until the loader needed a WARNING level (a file shorter than its header
+// says); 6 takes its place as the first unknown number.
 TEST(Logger, LevelNames) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {0, "INFO"}, {1, "SUCCESS"}, {2, "ERROR"},   {3, "FATAL"},
-      {4, "DEBUG"}, {5, "UNKNOWN"}, {7, "UNKNOWN"}, {-1, "UNKNOWN"}};
+      {0, "INFO"},    {1, "SUCCESS"}, {2, "ERROR"},   {3, "FATAL"},   {4, "DEBUG"},
+      {5, "WARNING"}, {6, "UNKNOWN"}, {7, "UNKNOWN"}, {-1, "UNKNOWN"}};
   for (const auto& [level, name] : cases) EXPECT_EQ(Logger::LevelName(level), name) << level;
 }
 
@@ -57,6 +58,20 @@ TEST(Logger, QuietLevelsWhileNotVerbose) {
   EXPECT_NE(lines[3].find("[DEBUG]\tdebug line"), std::string::npos);
 }
 
+// A warning is written like an error: the user must see it even while INFO is quiet.
+TEST(Logger, WarningIsWrittenEvenWhileNotVerbose) {
+  const auto dir = MakeScratchDir("logger-warning");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger::Instance().verbose = false;
+                         Logger::Instance().Warning("short by %d bytes", 12);
+                       }),
+            0);
+  const auto lines = Lines(ReadTextFile(dir / "log.txt"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("[WARNING]\tshort by 12 bytes"), std::string::npos) << lines[0];
+}
+
 TEST(Logger, ExactLineFormatInFileAndOnStandardOutput) {
   const auto dir = MakeScratchDir("logger-format");
   ASSERT_EQ(RunInChild(dir, [] { LogSample(true); }), 0);
@@ -67,8 +82,12 @@ TEST(Logger, ExactLineFormatInFileAndOnStandardOutput) {
   ASSERT_EQ(lines.size(), 7u);
   const std::regex line(R"(\[\d\d:\d\d:\d\d\]\[([A-Z]+)\]\t(.*))");
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"INFO", "info 1"},          {"SUCCESS", "success two"}, {"ERROR", "error 3"},
-      {"FATAL", "fatal"},          {"UNKNOWN", "level seven"}, {"DEBUG", "debug line"},
+      {"INFO", "info 1"},
+      {"SUCCESS", "success two"},
+      {"ERROR", "error 3"},
+      {"FATAL", "fatal"},
+      {"UNKNOWN", "level seven"},
+      {"DEBUG", "debug line"},
       {"INFO", "=== Log closed ==="}};
   for (size_t i = 0; i < lines.size(); ++i) {
     std::smatch m;

@@ -40,6 +40,10 @@ TEST(StringUtils, FormatStringReturnsTheWholeText) {
   EXPECT_EQ(FormatString("%04X", 0xBEEFu), "BEEF");
   EXPECT_EQ(FormatString("%d%d", 12, 34), "1234");  // output exactly twice the format's length
   EXPECT_EQ(FormatString("A:%02X X:%02X", 1, 255), "A:01 X:FF");
+  // An empty format is legitimate here; the compiler's format check would warn about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
   EXPECT_EQ(FormatString(""), "");
+#pragma GCC diagnostic pop
   EXPECT_EQ(FormatString("%s", std::string(100000, 'z').c_str()).size(), 100000u);
 }

@@ -204,3 +204,20 @@ if(EXISTS ${testroms}/cpu/cpu_timing_test6/cpu_timing_test.nes)
     STDOUT "^381de675\n$")
   set_tests_properties(conformance.cpu_timing_test PROPERTIES LABELS "runner;conformance")
 endif()
+
+# Paths that are not regular files, and a truncated ROM, made afresh before the tests that use them.
+set(odd ${VELMORA_RUNNER_WORK}/odd-files)
+add_test(NAME runner.setup_odd_files
+  COMMAND sh -c "rm -rf '${odd}' && mkdir -p '${odd}/folder.nes' && mkfifo '${odd}/pipe.nes' && head -c 100 '${rom}/render_scene.nes' > '${odd}/short.nes'")
+set_tests_properties(runner.setup_odd_files PROPERTIES FIXTURES_SETUP runner_odd_files LABELS runner)
+# A named pipe used to block the runner for ever; a folder was reported as a wrong magic.
+velmora_runner_test(runner.fifo_rom
+  ARGS ${odd}/pipe.nes EXIT 2 STDERR "iNES: Cannot open .*pipe.nes.*Cannot load pipe")
+velmora_runner_test(runner.folder_rom
+  ARGS ${odd}/folder.nes EXIT 2 STDERR "iNES: Cannot open .*folder.nes.*Cannot load folder")
+# A truncated file still runs, after one warning with the missing byte count.
+velmora_runner_test(runner.short_rom_warns
+  ARGS --frames 2 ${odd}/short.nes
+  STDERR "^[^\n]*\\[WARNING\\]\tiNES: File is 40876 bytes shorter than its header says[^\n]*\n$")
+set_tests_properties(runner.fifo_rom runner.folder_rom runner.short_rom_warns PROPERTIES
+  FIXTURES_REQUIRED runner_odd_files TIMEOUT 30)

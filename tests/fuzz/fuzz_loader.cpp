@@ -1,0 +1,25 @@
+// iNES bytes through the loader, then three frames of whatever loaded (with the sound the audio
+// callback makes of them): no input may crash, hang or touch memory out of bounds.
+#include <cstddef>
+#include <cstdint>
+
+#include "apu/APU.h"
+#include "console/NES.h"
+#include "foundation/Logger.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Logger::Configure(nullptr, nullptr);  // no log file, no console output
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  NES nes;
+  if (!nes.LoadROMFromMemory({data, size}, "fuzz") || nes.console == nullptr) return 0;
+  uint8_t samples[368];
+  for (int frame = 0; frame < 3; ++frame) {
+    nes.console->memory.controller = static_cast<uint8_t>(frame * 0x55);
+    if (!nes.RunFrame()) break;
+    AudioCallback(&nes.console->apu, samples, sizeof samples);
+  }
+  return 0;
+}
