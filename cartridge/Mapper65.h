@@ -12,6 +12,7 @@ class Mapper65 : public Mapper {
   explicit Mapper65(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override;
 
   int32_t chr_bank_size = 1024;
   uint8_t prg_regs[3] = {0, 1, 14};  // $8000, $A000, $C000: 8 KB banks
@@ -20,4 +21,7 @@ class Mapper65 : public Mapper {
   bool irq_enabled = false;          // $9003 bit 7
   uint8_t irq_reload_high = 0;       // $9005
   uint8_t irq_reload_low = 0;        // $9006
+
+ private:
+  void PrgBanks(uint32_t (&banks)[4]) const;  // the 8 KB bank of each CPU page
 };
