@@ -31,36 +31,53 @@ inline void PPU::PassDots(uint32_t n) {
   }
 }
 
-// Dots d .. d + 7 of visible line s with rendering on, d = 1 mod 8, no sprite in the columns,
-// the whole tile before dot 256: what eight fast-path Steps do, in their order of effects.
-inline void PPU::DrawTile(uint32_t d, int s) {
+// Dots d .. d + 7 (d = 1 mod 8) of a line with rendering on, in one piece: the eight fetch and
+// shift steps, and on a visible line before dot 257 the eight pixels, sprites included. The tile
+// that ends at dot 256 also chooses the next line's sprites and moves to the next row, as dot
+// 256 does after its pixel.
+inline void PPU::RunTile(uint32_t d, int s, const uint8_t (&colours)[16]) {
   // Phase 1: the shift registers take the previous tile's latches, then the name byte.
-  backgroundShift = (backgroundShift & 0xFFFFFFFF00000000ull) |
-                    ppu_detail::kSpread[patternLowLatch] |
-                    (ppu_detail::kSpread[patternHighLatch] << 1);
-  attributeLatch = static_cast<uint64_t>(attributeBits & 3) << 34;
+  const uint64_t reloaded = (backgroundShift & 0xFFFFFFFF00000000ull) |
+                            ppu_detail::kSpread[patternLowLatch] |
+                            (ppu_detail::kSpread[patternHighLatch] << 1);
+  const uint64_t attribute = attributeBits & 3;
+  attributeLatch = attribute << 34;
   const uint16_t f = Fold(loopy_v);
   tileLatch = vram[0x2000 | (f & 0x0FFF)];
 
-  // The eight pixels only read the shift word, which the later fetches of the tile do not touch.
-  const uint32_t x = d - 1;
-  uint8_t* out = frame_buffer + s * 256 + x;
-  const uint8_t* palette = vram + 0x3F00;
-  uint64_t shift = backgroundShift;
-  if (show_background && (x >= 8 || show_background_left)) {
-    const uint32_t fine = 4 * (loopy_x & 7);
-    for (int k = 0; k < 8; ++k) {
-      const uint32_t nibble = static_cast<uint32_t>((shift << fine) >> 60);
-      out[k] = palette[(nibble & 3) != 0 ? nibble : 0];
-      shift = ((shift << 4) & ~ppu_detail::kAttributeNibble7) | attributeLatch;
-    }
-  } else {
-    for (int k = 0; k < 8; ++k) {
-      out[k] = palette[0];
-      shift = ((shift << 4) & ~ppu_detail::kAttributeNibble7) | attributeLatch;
+  // Each shift moves a nibble up and gives the one entering nibble 8 the attribute latch: after
+  // eight, the new tile's pattern bits sit in the upper half under that attribute. The pixels
+  // are the nibbles passing position 15 - fine X on the way.
+  if (s >= 0 && d <= 249) {
+    const uint32_t x = d - 1;
+    uint8_t* out = frame_buffer + s * 256 + x;
+    if (show_background && (x >= 8 || show_background_left)) {
+      uint64_t window = (reloaded | attribute * 0x44444444ull) << (4 * (loopy_x & 7));
+      const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
+      if (cover == 0) {
+        for (int k = 0; k < 8; ++k, window <<= 4) out[k] = colours[window >> 60];
+      } else {
+        for (uint32_t k = 0; k < 8; ++k, window <<= 4) {
+          const uint32_t nibble = static_cast<uint32_t>(window >> 60);
+          uint8_t colour = colours[nibble];
+          if (((cover >> k) & 1) && show_sprites && (x + k >= 8 || show_sprites_left)) {
+            colour = SpritePixel(x + k, s, colour, nibble & 3);
+          }
+          out[k] = colour;
+        }
+      }
+    } else {
+      const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
+      for (uint32_t k = 0; k < 8; ++k) {
+        uint8_t colour = vram[0x3F00];
+        if (((cover >> k) & 1) && show_sprites && (x + k >= 8 || show_sprites_left)) {
+          colour = SpritePixel(x + k, s, colour, 0);
+        }
+        out[k] = colour;
+      }
     }
   }
-  backgroundShift = shift;
+  backgroundShift = ((reloaded & 0xFFFFFFFFull) << 32) | attribute * 0x4444444400000000ull;
 
   // Phases 3, 5, 7 and 0: attribute byte, pattern bytes, the tile's palette; then coarse X.
   attributeByteLatch = vram[0x23C0 | (f & 0x0C00) | ((f >> 4) & 0x38) | ((f >> 2) & 0x07)];
@@ -74,9 +91,15 @@ inline void PPU::DrawTile(uint32_t d, int s) {
     loopy_v += 1;
   }
   dot = d + 8;
+  if (d == 249) {
+    EvaluateSprites(s);
+    IncrementY();
+  }
 }
 
 void PPU::Run(uint32_t dots) {
+  uint8_t colours[16];
+  bool coloursReady = false;
   while (dots != 0) {
     const uint32_t d = dot;
     const int s = scanline;
@@ -100,13 +123,21 @@ void PPU::Run(uint32_t dots) {
       dots -= n;
       continue;
     }
-    if (s >= 0 && d - 1 < 248 && (d & 7) == 1 && dots >= 8) {
-      const uint32_t x = d - 1;
-      if (((lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF) == 0) {
-        DrawTile(d, s);
-        dots -= 8;
-        continue;
+    if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
+      if (!coloursReady) {
+        // The background colour of each shift-register nibble; the palette cannot change
+        // during a run.
+        for (uint32_t n = 0; n < 16; ++n) colours[n] = vram[0x3F00 + ((n & 3) != 0 ? n : 0)];
+        coloursReady = true;
       }
+      if (s < 0 && d == 1) {  // the pre-render line's dot 1, as in StepSlow
+        vblank = false;
+        sprite0_hit = false;
+        sprite_overflow = false;
+      }
+      RunTile(d, s, colours);
+      dots -= 8;
+      continue;
     }
     if (d >= 258 && d <= 320) {
       // Horizontal blank after the horizontal copy: only the pre-render line's vertical copy,

@@ -159,7 +159,13 @@ inline std::vector<uint8_t> BuildImage(const uint8_t* data, size_t size) {
   }
   const uint8_t flags6 = static_cast<uint8_t>(((board & 0x0F) << 4) | (flags & 0x09));
   const uint8_t flags7 = static_cast<uint8_t>(board & 0xF0);
-  return inesfile::Image(kPrgUnits, chrUnits, flags6, flags7).Append(prg).Append(chr).bytes;
+  const std::vector<uint8_t> header = inesfile::Image(kPrgUnits, chrUnits, flags6, flags7).bytes;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(header.size() + prg.size() + chr.size());
+  bytes.insert(bytes.end(), header.begin(), header.end());
+  bytes.insert(bytes.end(), prg.begin(), prg.end());
+  bytes.insert(bytes.end(), chr.begin(), chr.end());
+  return bytes;
 }
 
 // Runs the image under both schedulers for `frames` frames with changing pad input; "" when
