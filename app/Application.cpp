@@ -58,6 +58,8 @@ bool Application::Init() {
     log.Fatal("SDL_Init failed");
     return false;
   }
+  // Game controllers are optional: without them the keyboard plays alone.
+  controllers.Init();
   IMG_Init(0);  // the icon is an ICO, which needs no optional loader
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: sharp pixels
 
@@ -143,6 +145,7 @@ void Application::Shutdown() {
   renderer = nullptr;
   window = nullptr;
   mainWindowId = 0;
+  controllers.Shutdown();
   IMG_Quit();
   SDL_Quit();
 }

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/FramePacer.h"
+#include "app/GamePadControllers.h"
 #include "app/platform/MenuBar.h"
 #include "console/NES.h"
+#include "foundation/Version.h"
 
 class DlgOAM;
 class DlgPalette;
@@ -25,9 +27,6 @@ enum class RunState : int {
   Paused = 2,   // a game is loaded but no frame runs
   Quit = 3,     // the main loop ends
 };
-
-inline constexpr int kVersionMajor = 0;
-inline constexpr int kVersionMinor = 3;
 
 // The host: main window, renderer and canvas, run state, toolboxes and the emulated console.
 // One instance, on main's stack.
@@ -104,7 +103,8 @@ class Application {
   bool clickArmed = true;    // a mouse press may be delivered to a toolbox
   bool frameLimiter = true;  // pacing on; false while Space is held on the main window
   NES nes;
-  std::string romPath;  // the ROM last chosen by dialog or drop; the hard reset reloads it
+  GameControllers controllers;  // their pad bits join the keyboard's
+  std::string romPath;          // the ROM last chosen by dialog or drop; the hard reset reloads it
 
   // Timestamp of the last dropped file handled; files dropped together share one, so only the
   // first of them loads. Empty until the first drop, so a drop at tick 0 is not mistaken for a

@@ -103,6 +103,12 @@ void Application::Dispatch(const SDL_Event& event) {
     case SDL_DROPTEXT:
       SDL_free(event.drop.file);
       break;  // dropped text is SDL's copy too
+    case SDL_CONTROLLERDEVICEADDED:
+      controllers.OnDeviceAdded(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      controllers.OnDeviceRemoved(event.cdevice.which);
+      break;
     // The renderer lost its textures (a device reset): make the canvas again and carry on.
     case SDL_RENDER_DEVICE_RESET:
       RecreateCanvas();
@@ -114,7 +120,9 @@ void Application::Dispatch(const SDL_Event& event) {
 
 void Application::RunFrameStep() {
   if (!nes.console) return;
-  nes.console->memory.controller = GamePadByte(SDL_GetKeyboardState(nullptr));
+  // The keyboard and the first game controller play together.
+  nes.console->memory.controller =
+      GamePadByte(SDL_GetKeyboardState(nullptr)) | controllers.PadByte();
   if (!nes.RunFrame()) {
     Close();  // the CPU jammed; the scheduler has said so
     return;

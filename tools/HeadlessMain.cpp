@@ -9,6 +9,7 @@
 
 #include "console/NES.h"
 #include "foundation/Logger.h"
+#include "foundation/Version.h"
 #include "ppu/SystemPalette.h"
 #include "tools/BlarggMonitor.h"
 #include "tools/FrameImage.h"
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
   if (!ParseHeadlessOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "velmora-headless: %s\n%s", error.c_str(), kHeadlessUsage);
     return kExitNotLoaded;
+  }
+  if (options.help) {
+    std::fputs(kHeadlessUsage, stdout);
+    return kExitDone;
+  }
+  if (options.version) {
+    std::printf("Velmora version %d.%d\n", kVersionMajor, kVersionMinor);
+    return kExitDone;
   }
   InputScript input;
   if (!options.input.empty() && !input.Parse(options.input, error)) {

@@ -17,7 +17,9 @@ const char kHeadlessUsage[] =
     "  --wav FILE        the run's sound, 22050 Hz 8-bit mono\n"
     "  --bench           emulated frames per second and the multiple of real time\n"
     "  --log FILE        write the log to FILE\n"
-    "exit codes: 0 done, 1 test failed, 2 ROM not loaded, 3 CPU jammed\n";
+    "  --help            this text\n"
+    "  --version         the program's version\n"
+    "exit codes: 0 done, 1 test failed, 2 ROM not loaded or bad options, 3 CPU jammed\n";
 
 bool ParseDecimal(const std::string& text, uint64_t& value) {
   if (text.empty() || text.size() > 18) return false;
@@ -81,6 +83,10 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
       return true;
     };
     std::string text;
+    if (arg == "--help" || arg == "--version") {
+      (arg == "--help" ? options.help : options.version) = true;
+      return true;
+    }
     if (arg == "--frames") {
       uint64_t n = 0;
       if (!value(text)) return false;

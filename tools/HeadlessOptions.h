@@ -21,13 +21,16 @@ struct HeadlessOptions {
   std::string wav;
   bool bench = false;
   std::string log;
+  bool help = false;     // --help: the usage on standard output, nothing run
+  bool version = false;  // --version: the version line, nothing run
 };
 
 // The frame budget of --blargg when --frames is not given: the slowest of blargg's ROMs we run
 // need well over the plain default of 60 frames.
 constexpr int64_t kBlarggDefaultFrames = 3600;
 
-// Fills options from the command line; on a mistake returns false with a one-line reason.
+// Fills options from the command line; on a mistake returns false with a one-line reason. --help
+// and --version end the parsing at once: no ROM is needed then.
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options,
                           std::string& error);
 

@@ -63,6 +63,9 @@ bool KeepForLater(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
     case SDL_KEYUP:
     case SDL_MOUSEBUTTONUP:
+    // A game controller plugged in or out meanwhile is picked up or dropped afterwards.
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
       return true;
     default:
       return event.type >= SDL_USEREVENT;

@@ -147,3 +147,29 @@ TEST_F(AboutWindowTest, DrawsTheIconAndTheTextsOnALightBackground) {
 }
 
 }  // namespace
+
+TEST_F(AboutWindowTest, GameControllersPluggedInOrOutMeanwhileReachTheMainLoopAfterwards) {
+  AboutWindow about;
+  ASSERT_TRUE(about.Open(owner));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (uint32_t type : {SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED}) {
+    SDL_Event e{};
+    e.type = type;
+    e.cdevice.which = 7;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  SDL_Event close = WindowEvent(about.WindowID(), SDL_WINDOWEVENT_CLOSE);
+  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  about.RunModal();
+
+  std::vector<uint32_t> after;
+  SDL_Event e;
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED,
+                        SDL_CONTROLLERDEVICEREMOVED) == 1) {
+    EXPECT_EQ(e.cdevice.which, 7);
+    after.push_back(e.type);
+  }
+  const std::vector<uint32_t> expected = {SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED};
+  EXPECT_EQ(after, expected);
+}

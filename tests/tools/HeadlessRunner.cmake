@@ -92,6 +92,18 @@ velmora_runner_test(runner.jammed
   ARGS --frames 10 ${rom}/jam.nes EXIT 3 STDERR "CPU Jammed.")
 velmora_runner_test(runner.bad_option
   ARGS --frames ten ${rom}/jam.nes EXIT 2 STDERR "--frames needs a whole number.*usage:")
+# Help and version answer without a ROM and run nothing; only a mistake is an error.
+set(usage_start "^usage: velmora-headless .options. ROM\n  --frames N")
+velmora_runner_test(runner.help
+  ARGS --help STDOUT "${usage_start}.*--blargg.*--log FILE.*--help.*--version.*exit codes:" STDERR "^$")
+velmora_runner_test(runner.help_after_other_options
+  ARGS --frames 5 --log ${VELMORA_RUNNER_WORK}/help-log.txt --help ${rom}/render_scene.nes
+  STDOUT "${usage_start}" STDERR "^$" ABSENT ${VELMORA_RUNNER_WORK}/help-log.txt)
+velmora_runner_test(runner.version
+  ARGS --version STDOUT "^Velmora version 0[.]3\n$" STDERR "^$")
+velmora_runner_test(runner.unknown_option
+  ARGS --colour ${rom}/render_scene.nes
+  EXIT 2 STDOUT "^$" STDERR "^velmora-headless: unknown option --colour\nusage: velmora-headless")
 velmora_runner_test(runner.bad_input_script
   ARGS --input 0:X ${rom}/pad_test.nes EXIT 2 STDERR "unknown button 'X'")
 velmora_runner_test(runner.no_log_file_left
