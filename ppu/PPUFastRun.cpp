@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "ppu/PPU.h"
 
@@ -31,31 +32,49 @@ inline void PPU::PassDots(uint32_t n) {
   }
 }
 
-// Dots d .. d + 7 (d = 1 mod 8) of a line with rendering on, in one piece: the eight fetch and
-// shift steps, and on a visible line before dot 257 the eight pixels, sprites included. The tile
-// that ends at dot 256 also chooses the next line's sprites and moves to the next row, as dot
-// 256 does after its pixel.
-inline void PPU::RunTile(uint32_t d, int s, const uint8_t (&colours)[16]) {
-  // Phase 1: the shift registers take the previous tile's latches, then the name byte.
-  const uint64_t reloaded = (backgroundShift & 0xFFFFFFFF00000000ull) |
-                            ppu_detail::kSpread[patternLowLatch] |
-                            (ppu_detail::kSpread[patternHighLatch] << 1);
-  const uint64_t attribute = attributeBits & 3;
-  attributeLatch = attribute << 34;
-  const uint16_t f = Fold(loopy_v);
-  tileLatch = vram[0x2000 | (f & 0x0FFF)];
+// `count` whole tiles from dot d (d = 1 mod 8) of a line with rendering on, in one piece each:
+// the eight fetch and shift steps, and on a visible line before dot 257 the eight pixels, sprites
+// included. A run of tiles ending at dot 256 also chooses the next line's sprites and moves to
+// the next row, as dot 256 does after its pixel. The renderer's state stays in locals meanwhile.
+void PPU::RunTiles(uint32_t d, int s, uint32_t count, const uint8_t (&colours)[16]) {
+  static constexpr uint16_t kClear[8] = {0x0400, 0x0800, 0, 0x0C00, 0x0800, 0, 0, 0};
+  static constexpr uint16_t kSet[8] = {0, 0, 0, 0, 0x0400, 0, 0, 0};
+  const uint16_t clear = static_cast<uint16_t>(~kClear[mirroring & 7]);
+  const uint16_t set = kSet[mirroring & 7];
+  const bool draw = s >= 0 && d <= 249;
+  const uint32_t fine = 4 * (loopy_x & 7);
+  uint64_t shift = backgroundShift;
+  uint8_t low = patternLowLatch;
+  uint8_t high = patternHighLatch;
+  uint8_t bits = attributeBits;
+  uint8_t tile = tileLatch;
+  uint8_t attributeByte = attributeByteLatch;
+  uint64_t attribute = attributeLatch >> 34;
+  uint16_t v = loopy_v;
+  uint32_t x = d - 1;
+  uint8_t* out = frame_buffer + (draw ? s * 256 + x : 0);
 
-  // Each shift moves a nibble up and gives the one entering nibble 8 the attribute latch: after
-  // eight, the new tile's pattern bits sit in the upper half under that attribute. The pixels
-  // are the nibbles passing position 15 - fine X on the way.
-  if (s >= 0 && d <= 249) {
-    const uint32_t x = d - 1;
-    uint8_t* out = frame_buffer + s * 256 + x;
-    if (show_background && (x >= 8 || show_background_left)) {
-      uint64_t window = (reloaded | attribute * 0x44444444ull) << (4 * (loopy_x & 7));
+  for (uint32_t i = 0; i < count; ++i, x += 8, out += 8) {
+    // Phase 1: the shift registers take the previous tile's latches, then the name byte.
+    const uint64_t reloaded = (shift & 0xFFFFFFFF00000000ull) | ppu_detail::kSpread[low] |
+                              (ppu_detail::kSpread[high] << 1);
+    attribute = bits & 3;
+    const uint16_t f = static_cast<uint16_t>((v & clear) | set);
+    tile = vram[0x2000 | (f & 0x0FFF)];
+
+    // Each shift moves a nibble up and gives the one entering nibble 8 the attribute latch:
+    // after eight, the new tile's pattern bits sit in the upper half under that attribute. The
+    // pixels are the nibbles passing position 15 - fine X on the way.
+    if (draw) {
       const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
+      const bool background = show_background && (x >= 8 || show_background_left);
+      uint64_t window = background ? (reloaded | attribute * 0x44444444ull) << fine : 0;
       if (cover == 0) {
-        for (int k = 0; k < 8; ++k, window <<= 4) out[k] = colours[window >> 60];
+        uint64_t pixels = 0;
+        for (uint32_t k = 0; k < 8; ++k, window <<= 4) {
+          pixels |= static_cast<uint64_t>(colours[window >> 60]) << (8 * k);
+        }
+        std::memcpy(out, &pixels, 8);
       } else {
         for (uint32_t k = 0; k < 8; ++k, window <<= 4) {
           const uint32_t nibble = static_cast<uint32_t>(window >> 60);
@@ -66,32 +85,29 @@ inline void PPU::RunTile(uint32_t d, int s, const uint8_t (&colours)[16]) {
           out[k] = colour;
         }
       }
-    } else {
-      const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
-      for (uint32_t k = 0; k < 8; ++k) {
-        uint8_t colour = vram[0x3F00];
-        if (((cover >> k) & 1) && show_sprites && (x + k >= 8 || show_sprites_left)) {
-          colour = SpritePixel(x + k, s, colour, 0);
-        }
-        out[k] = colour;
-      }
     }
-  }
-  backgroundShift = ((reloaded & 0xFFFFFFFFull) << 32) | attribute * 0x4444444400000000ull;
+    shift = ((reloaded & 0xFFFFFFFFull) << 32) | attribute * 0x4444444400000000ull;
 
-  // Phases 3, 5, 7 and 0: attribute byte, pattern bytes, the tile's palette; then coarse X.
-  attributeByteLatch = vram[0x23C0 | (f & 0x0C00) | ((f >> 4) & 0x38) | ((f >> 2) & 0x07)];
-  const uint32_t row = background_table + 16u * tileLatch + ((loopy_v >> 12) & 7);
-  patternLowLatch = vram[row];
-  patternHighLatch = vram[row + 8];
-  attributeBits = attributeByteLatch >> (4 * ((loopy_v >> 6) & 1) + 2 * ((loopy_v >> 1) & 1));
-  if ((loopy_v & 0x1F) == 0x1F) {
-    loopy_v = (loopy_v & 0xFFE0) ^ 0x0400;
-  } else {
-    loopy_v += 1;
+    // Phases 3, 5, 7 and 0: attribute byte, pattern bytes, the tile's palette; then coarse X.
+    attributeByte = vram[0x23C0 | (f & 0x0C00) | ((f >> 4) & 0x38) | ((f >> 2) & 0x07)];
+    const uint32_t row = background_table + 16u * tile + ((v >> 12) & 7);
+    low = vram[row];
+    high = vram[row + 8];
+    bits = static_cast<uint8_t>(attributeByte >> (4 * ((v >> 6) & 1) + 2 * ((v >> 1) & 1)));
+    v = (v & 0x1F) == 0x1F ? static_cast<uint16_t>((v & 0xFFE0) ^ 0x0400)
+                           : static_cast<uint16_t>(v + 1);
   }
-  dot = d + 8;
-  if (d == 249) {
+
+  backgroundShift = shift;
+  attributeLatch = attribute << 34;
+  patternLowLatch = low;
+  patternHighLatch = high;
+  attributeBits = bits;
+  tileLatch = tile;
+  attributeByteLatch = attributeByte;
+  loopy_v = v;
+  dot = d + 8 * count;
+  if (dot == 257) {
     EvaluateSprites(s);
     IncrementY();
   }
@@ -135,8 +151,10 @@ void PPU::Run(uint32_t dots) {
         sprite0_hit = false;
         sprite_overflow = false;
       }
-      RunTile(d, s, colours);
-      dots -= 8;
+      const uint32_t last = d <= 249 ? 249 : 329;
+      const uint32_t count = std::min((last - d) / 8 + 1, dots / 8);
+      RunTiles(d, s, count, colours);
+      dots -= 8 * count;
       continue;
     }
     if (d >= 258 && d <= 320) {
