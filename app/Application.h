@@ -9,9 +9,11 @@
 
 #include "app/FramePacer.h"
 #include "app/GamePadControllers.h"
+#include "app/RunState.h"
 #include "app/platform/MenuBar.h"
 #include "console/NES.h"
 #include "foundation/Version.h"
+#include "toolbox/ToolboxHost.h"
 
 class DlgOAM;
 class DlgPalette;
@@ -20,17 +22,9 @@ class DlgPatterntable;
 class DlgRAM;
 class DlgCPU;
 
-// The host's run state; also written by the CPU toolbox.
-enum class RunState : int {
-  Idle = 0,     // no game; the last game's console stays in `nes`
-  Running = 1,  // frames run back to back, paced
-  Paused = 2,   // a game is loaded but no frame runs
-  Quit = 3,     // the main loop ends
-};
-
 // The host: main window, renderer and canvas, run state, toolboxes and the emulated console.
 // One instance, on main's stack.
-class Application {
+class Application final : public ToolboxHost {
  public:
   Application();
   ~Application();  // releases the toolboxes: CPU, RAM, Patterntable, Nametable, Palette, OAM
@@ -76,6 +70,14 @@ class Application {
   // The audio device plays only while a game runs and the Sound item is checked; every path that
   // changes either (pause, resume, load, the Sound item, the CPU toolbox's buttons) ends here.
   void ApplyAudioPause();
+
+  // EmulationControl.cpp: what the CPU and RAM toolboxes reach of the host.
+  RunState GetRunState() const override { return state; }
+  void SetRunState(RunState newState) override { state = newState; }
+  void PauseSound() override;
+  void ResumeSound() override;
+  std::shared_ptr<CPU_interpreter> CurrentConsole() const override { return nes.console; }
+  bool RunInstruction() override { return nes.RunInstruction(); }
 
   // MainWindow.cpp: drawing the main window outside the frame path.
   // Black picture area, the menu bar over it, presented; the canvas is no longer on show.

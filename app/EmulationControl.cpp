@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kRamCellSize = 17;  // pixels per RAM toolbox cell, 32 cells to a row
-constexpr int kRamCellsPerRow = 32;
-
 // Every toolbox slot with its menu item, in the order closing, re-creating and routing visit them.
 template <class Visit>
 void VisitToolboxSlots(Application& app, Visit visit) {
@@ -57,7 +54,11 @@ std::string LowerAscii(std::string text) {
 
 bool Application::LoadROM(std::string path) {
   if (state != RunState::Idle) Close();
+  const std::shared_ptr<CPU_interpreter> previous = nes.console;
   if (!nes.LoadROM(path)) {
+    // A load can fail after it has replaced the console: the open toolboxes move to the new one
+    // rather than edit or show a console the host no longer runs.
+    if (nes.console != previous) ReplaceToolboxes();
     Logger::Instance().Error("File %s opening problem.", FileBaseName(path).c_str());
     return false;
   }
@@ -125,6 +126,14 @@ void Application::ToggleToolbox(int identifier) {
 void Application::ApplyAudioPause() {
   const bool play = state == RunState::Running && menu.IsChecked(kMenuSound);
   SDL_PauseAudio(play ? 0 : 1);
+}
+
+void Application::PauseSound() {
+  SDL_PauseAudio(1);
+}
+
+void Application::ResumeSound() {
+  ApplyAudioPause();
 }
 
 void Application::OnMenuCommand(const SDL_Event& event) {
@@ -256,8 +265,11 @@ void Application::OnKeyDown(const SDL_Event& event) {
 
 void Application::OnMouseMotion(const SDL_Event& event) {
   const auto& motion = event.motion;
-  if (IsFor(dlgRAM, motion.windowID))
-    dlgRAM->SetPointedCell(motion.x / kRamCellSize, motion.y / kRamCellSize);
+  // Outside the grid the last real cell stays pointed: typed digits go there.
+  int column = 0;
+  int row = 0;
+  if (IsFor(dlgRAM, motion.windowID) && DlgRAM::CellAt(motion.x, motion.y, column, row))
+    dlgRAM->SetPointedCell(column, row);
   if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
   RefreshToolboxes();
 }
@@ -266,10 +278,11 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
   if (!clickArmed) return;  // one press at a time until a release
   const auto& button = event.button;
   if (IsFor(dlgRAM, button.windowID)) {
-    if (dlgRAM->console) {
-      const int cell = (button.y / kRamCellSize) * kRamCellsPerRow + button.x / kRamCellSize;
-      dlgRAM->Click(button.button, cell);
-    }
+    // A press outside the grid (a grabbed pointer, a resized window) is no cell at all.
+    int column = 0;
+    int row = 0;
+    if (dlgRAM->console && DlgRAM::CellAt(button.x, button.y, column, row))
+      dlgRAM->Click(button.button, row * DlgRAM::kColumns + column);
     clickArmed = false;
   }
   if (IsFor(dlgCPU, button.windowID)) {

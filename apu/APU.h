@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <mutex>
 
-// One sound channel's state. The audio callback reads these fields and advances `phase`.
+// One sound channel's state. The audio callback reads these fields and advances `phase`; a
+// channel is heard while `enabled`, `period` != 0 and not `lengthExpired` (the triangle also
+// needs `linearCounter` != 0).
 struct ApuChannel {
   uint8_t enabled = 0;  // $4015
   uint16_t period = 0;  // timer period; 0 silences the channel
@@ -26,6 +28,13 @@ struct ApuChannel {
   uint16_t envelopeDivider = 0;
   uint8_t envelopeStart = 0;
   uint8_t noiseMode = 0;  // $400E bit 7
+  // Set when the length counter runs out: the channel is silent, `period` kept, until a write to
+  // register 3 starts a new note; period writes alone do not bring it back.
+  uint8_t lengthExpired = 0;
+  // Triangle only: the linear counter. Its control flag is `halt` ($4008 bit 7, the same bit).
+  uint8_t linearReload = 0;      // $4008 bits 6-0
+  uint8_t linearReloadFlag = 0;  // set by $400B; cleared by FrameStep unless the control is set
+  uint8_t linearCounter = 0;     // the triangle is heard only while this is not 0
 };
 
 // The sound unit: four channels, register decoding and the frame sequencer. Samples are made by

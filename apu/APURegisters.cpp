@@ -29,10 +29,17 @@ void WritePeriodLow(ApuChannel& ch, uint8_t v) {
   ch.period = static_cast<uint16_t>((ch.period & 0xFF00) | v);
 }
 
-// Register 3 of the pulse and triangle channels: length load, period bits 10-8, envelope restart.
-void WriteLengthAndPeriodHigh(ApuChannel& ch, uint8_t v) {
+// Register 3 of every channel starts a new note: length load and envelope restart; a channel
+// whose length counter ran out is heard again.
+void StartNote(ApuChannel& ch, uint8_t v) {
   ch.envelopeStart = 1;
   ch.length = kLengthTable[v >> 3];
+  ch.lengthExpired = 0;
+}
+
+// Register 3 of the pulse and triangle channels: a new note with period bits 10-8.
+void WriteLengthAndPeriodHigh(ApuChannel& ch, uint8_t v) {
+  StartNote(ch, v);
   ch.period = static_cast<uint16_t>((ch.period & 0x00FF) | ((v & 7) << 8));
 }
 
@@ -61,8 +68,9 @@ void WritePulse(ApuChannel& ch, unsigned r, uint8_t v) {
 void WriteTriangle(ApuChannel& ch, unsigned r, uint8_t v) {
   switch (r) {
     case 0:
-      ch.halt = v >> 7;
+      ch.halt = v >> 7;  // also the linear counter's control flag
       if (ch.halt) ch.length = 0;
+      ch.linearReload = v & 0x7F;
       break;
     case 1:
       break;
@@ -71,6 +79,7 @@ void WriteTriangle(ApuChannel& ch, unsigned r, uint8_t v) {
       break;
     default:
       WriteLengthAndPeriodHigh(ch, v);
+      ch.linearReloadFlag = 1;
       break;
   }
 }
@@ -90,8 +99,7 @@ void WriteNoise(ApuChannel& ch, unsigned r, uint8_t v) {
       ch.period = 1;
       break;
     default:
-      ch.envelopeStart = 1;
-      ch.length = kLengthTable[v >> 3];
+      StartNote(ch, v);  // `period` unchanged
       break;
   }
 }

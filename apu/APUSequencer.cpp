@@ -27,7 +27,20 @@ void ClockEnvelope(ApuChannel& ch) {
 void ClockLength(ApuChannel& ch) {
   if (ch.halt || ch.length == 0) return;
   --ch.length;
-  if (ch.length == 0) ch.period = 0;  // silence until a period register is written again
+  // Silent until a new note (a register 3 write). The period is kept for that note: music
+  // engines rewrite its low byte every frame (vibrato, slides), which used to bring an ended
+  // note back as a drone when running out meant period = 0.
+  if (ch.length == 0) ch.lengthExpired = 1;
+}
+
+// The triangle's linear counter: $4008 = $80 (control set, reload 0) is how games stop it.
+void ClockLinearCounter(ApuChannel& ch) {
+  if (ch.linearReloadFlag) {
+    ch.linearCounter = ch.linearReload;
+  } else if (ch.linearCounter != 0) {
+    --ch.linearCounter;
+  }
+  if (!ch.halt) ch.linearReloadFlag = 0;
 }
 
 // onesComplement: pulse 1 subtracts one more than pulse 2 when the sweep lowers the period.
@@ -40,9 +53,9 @@ void ClockSweep(ApuChannel& ch, bool onesComplement) {
   if (ch.sweepDivider != 0) --ch.sweepDivider;
   if (ch.sweepDivider != 0 || !ch.sweepEnabled) return;
   ch.sweepDivider = static_cast<uint16_t>(ch.sweepPeriod + 1);
-  // A period of 0 means the channel was silenced (its length counter ran out). Pulse 1's negated
-  // sweep would wrap it to $FFFF and bring a finished note back as an endless falling tone, so a
-  // silent channel stays silent until its period register is written.
+  // A period of 0 (never written, or swept down to it) keeps the channel silent. Pulse 1's
+  // negated sweep would wrap it to $FFFF and make it heard as an endless low tone, so it stays 0
+  // until its period register is written.
   if (ch.sweepShift == 0 || ch.period == 0) return;
   const uint16_t d = static_cast<uint16_t>(ch.period >> ch.sweepShift);
   if (!ch.sweepNegate) {
@@ -59,6 +72,7 @@ void APU::FrameStep() {
   ClockEnvelope(channels[0]);
   ClockEnvelope(channels[1]);
   ClockEnvelope(channels[3]);
+  ClockLinearCounter(channels[2]);
   if (sequencerStep == 1 || sequencerStep == 3) {
     for (ApuChannel& ch : channels) ClockLength(ch);
     ClockSweep(channels[0], true);

@@ -32,6 +32,11 @@ uint16_t AdvancePhase(uint16_t phase, float rate, uint16_t period) {
   return static_cast<uint16_t>(phase + static_cast<uint32_t>(static_cast<int32_t>(step)));
 }
 
+bool Audible(const ApuChannel& ch) {
+  if (!ch.enabled || ch.period == 0 || ch.lengthExpired) return false;
+  return ch.kind != 1 || ch.linearCounter != 0;
+}
+
 int ChannelOutput(ApuChannel& ch) {
   const uint16_t p = ch.phase;
   switch (ch.kind) {
@@ -76,7 +81,7 @@ void AudioCallback(void* userdata, uint8_t* stream, int len) {
   for (int i = 0; i < len; ++i) {
     int32_t sum = 0;
     for (ApuChannel& ch : apu->channels) {
-      if (!ch.enabled || ch.period == 0) continue;
+      if (!Audible(ch)) continue;
       const int out = ChannelOutput(ch);
       sum += (ch.volume & 15) * 16 * out;
     }

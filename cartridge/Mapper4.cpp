@@ -54,6 +54,7 @@ void Mapper4::Write(uint16_t offset, uint8_t value) {
       break;
     case 0xE000:
       irq_enabled = false;
+      irq_pending = false;  // disabling also acknowledges a request not yet taken
       break;
     case 0xE001:
       irq_enabled = true;

@@ -5,7 +5,8 @@
 #include "cartridge/Mapper.h"
 
 // iNES mapper 4 (MMC3): eight bank registers (8 KB PRG, 1 and 2 KB CHR by copying), mirroring
-// control and a scanline interrupt that the frame scheduler raises from irq_latch.
+// control and a scanline interrupt: the frame scheduler raises a request from irq_latch, and the
+// CPU takes it once I is clear.
 class Mapper4 : public Mapper {
  public:
   explicit Mapper4(PPU* ppu);
@@ -19,6 +20,9 @@ class Mapper4 : public Mapper {
   uint8_t irq_latch = 0;     // $C000: the interrupt comes at dot 260 of line irq_latch - 1
   bool irq_enabled = false;  // $E000 clears, $E001 sets
   uint8_t bank_select = 0;   // $8000 bits 0..2
+  // A request not yet taken: one flag, not a queue. Cleared when the CPU enters IRQ and by the
+  // acknowledge, a write to $E000.
+  bool irq_pending = false;
 
  private:
   void CopyChrBanks();

@@ -39,9 +39,11 @@ void Mapper65::Write(uint16_t offset, uint8_t value) {
       return;
     case 0x9003:
       irq_enabled = (value & 0x80) != 0;
+      irq_pending = false;  // both interrupt-control writes acknowledge
       return;
     case 0x9004:
       irq_counter = static_cast<uint16_t>(irq_reload_high << 8 | irq_reload_low);
+      irq_pending = false;
       return;
     case 0x9005:
       irq_reload_high = value;

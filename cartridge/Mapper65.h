@@ -6,7 +6,7 @@
 
 // iNES mapper 65 (Irem H3001): three switchable 8 KB PRG banks and a fixed last one, eight 1 KB
 // CHR banks by copying, mirroring control, and a CPU-cycle interrupt counter that the frame
-// scheduler runs down.
+// scheduler runs down; reaching zero raises a request that the CPU takes once I is clear.
 class Mapper65 : public Mapper {
  public:
   explicit Mapper65(PPU* ppu);
@@ -21,6 +21,9 @@ class Mapper65 : public Mapper {
   bool irq_enabled = false;          // $9003 bit 7
   uint8_t irq_reload_high = 0;       // $9005
   uint8_t irq_reload_low = 0;        // $9006
+  // A request not yet taken: one flag, not a queue. Cleared when the CPU enters IRQ and by the
+  // acknowledge, a write to $9003 or $9004.
+  bool irq_pending = false;
 
  private:
   void PrgBanks(uint32_t (&banks)[4]) const;  // the 8 KB bank of each CPU page

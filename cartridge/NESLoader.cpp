@@ -63,6 +63,7 @@ bool NES::LoadROM(const std::string& path) {
   console = std::make_shared<CPU_interpreter>();
   mapper4 = nullptr;
   mapper65 = nullptr;
+  irqPending = nullptr;
   cpuCycles = 0;
   CPU_interpreter& cpu = *console;
 
@@ -78,6 +79,8 @@ bool NES::LoadROM(const std::string& path) {
   // The scheduler's interrupt hooks look at these instead of testing the board's type per dot.
   mapper4 = dynamic_cast<Mapper4*>(board.get());
   mapper65 = dynamic_cast<Mapper65*>(board.get());
+  if (mapper4 != nullptr) irqPending = &mapper4->irq_pending;
+  if (mapper65 != nullptr) irqPending = &mapper65->irq_pending;
   cpu.memory.mapper = std::move(board);
   Mapper& mapper = *cpu.memory.mapper;
 
@@ -94,6 +97,7 @@ bool NES::LoadROM(const std::string& path) {
     mapper.chr = header.chr;
     mapper.chr_banks = static_cast<int32_t>(mapper.chr.size() / kChrUnit);
     std::memcpy(cpu.ppu.vram, mapper.chr.data(), kPatternMemory);
+    cpu.ppu.chr_rom = true;
     log.Success("%zuB CHR_ROM copied", kChrUnit * header.chr_units);
   }
 

@@ -45,6 +45,9 @@ class NES {
   // nothing per dot or per instruction for the other boards; null otherwise.
   Mapper4* mapper4 = nullptr;
   Mapper65* mapper65 = nullptr;
+  // The interrupt request flag of whichever of the two is plugged in (its irq_pending); null for
+  // boards without an interrupt. The scheduler enters IRQ while it is set and I is clear.
+  bool* irqPending = nullptr;
 
   // CPU cycles since power-on, counting the reset sequence and every NMI entry's 7 cycles (the
   // CYC column of a trace). Not part of the emulation: nothing reads it back.

@@ -13,17 +13,29 @@ constexpr int kDotsPerCycle = 3;
 // The dot after which the Mapper4 interrupt condition is tested, once per line.
 constexpr uint32_t kMapper4Dot = 260;
 
-// Mapper 4's scanline interrupt: no counter, just the latch against the line being drawn.
-inline void Mapper4Check(Mapper4* board, CPU_interpreter& cpu) {
-  if (board != nullptr && board->irq_enabled && board->irq_latch == cpu.ppu.scanline + 1) {
+// A board's request is taken once I is clear: at once when it is raised, otherwise right after
+// the instruction that clears I (CLI, PLP, RTI). Entering IRQ sets I and clears the request, so
+// a handler that does not acknowledge is not re-entered before its RTI.
+inline void TakePendingIrq(bool* pending, CPU_interpreter& cpu) {
+  if (pending != nullptr && *pending && !(cpu.P & kFlagI)) [[unlikely]] {
+    *pending = false;
     cpu.IRQ();
   }
 }
 
-// Mapper 65's cycle counter runs down by each instruction's cycles and wraps through zero.
-inline void Mapper65Count(Mapper65* board, CPU_interpreter& cpu, int cycles) {
+// Mapper 4's scanline interrupt: no counter, just the latch against the line being drawn.
+inline void Mapper4Check(Mapper4* board, CPU_interpreter& cpu) {
+  if (board != nullptr && board->irq_enabled && board->irq_latch == cpu.ppu.scanline + 1) {
+    board->irq_pending = true;
+    TakePendingIrq(&board->irq_pending, cpu);
+  }
+}
+
+// Mapper 65's cycle counter runs down by each instruction's cycles and wraps through zero;
+// reaching zero raises a request (taken, if I allows, after the instruction).
+inline void Mapper65Count(Mapper65* board, int cycles) {
   if (board == nullptr || !board->irq_enabled) return;
-  if (board->irq_counter <= cycles) cpu.IRQ();
+  if (board->irq_counter <= cycles) board->irq_pending = true;
   board->irq_counter = static_cast<uint16_t>(board->irq_counter - cycles);
 }
 
@@ -100,7 +112,8 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
       cpu.apu.FrameStep();
       apuCycles = 0;  // the excess is dropped
     }
-    Mapper65Count(nes.mapper65, cpu, owed);
+    Mapper65Count(nes.mapper65, owed);
+    TakePendingIrq(nes.irqPending, cpu);
     cpu.apu.CountInstruction();
     if (frameDone) return true;
   }
@@ -169,7 +182,8 @@ bool RunFrameCatchUp(NES& nes) {
       cpu.apu.FrameStep();
       apuCycles = 0;
     }
-    Mapper65Count(nes.mapper65, cpu, cycles);
+    Mapper65Count(nes.mapper65, cycles);
+    TakePendingIrq(nes.irqPending, cpu);
     cpu.apu.CountInstruction();
     if (frameDone) {
       // As in the reference, the frame's last instruction's dots are never run.
@@ -200,7 +214,8 @@ bool NES::RunInstruction() {
   const int cycles = cpu.Step();
   cpuCycles += static_cast<uint64_t>(cycles);
   if (cpu.jammed) return Jammed();
-  Mapper65Count(mapper65, cpu, cycles);
+  Mapper65Count(mapper65, cycles);
+  TakePendingIrq(irqPending, cpu);
   cpu.apu.CountInstruction();
   return true;
 }

@@ -43,6 +43,8 @@ class CPU_interpreter final : public CPU {
 
   void Reset();
   int Step() override;  // cycles taken; 0 after an addressing-mode failure
+  // Interrupt entries: push PC and P (B clear), then set I. IRQ does not test I itself: the
+  // scheduler enters it only for a pending request while I is clear.
   void NMI();
   void IRQ();
 

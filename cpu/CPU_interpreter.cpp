@@ -23,7 +23,10 @@ void CPU_interpreter::Reset() {
 void CPU_interpreter::NMI() {
   ops::Push(*this, PC >> 8);
   ops::Push(*this, PC & 0xFF);
-  ops::Push(*this, P);  // B clear, bit 5 set; I is left as it was
+  ops::Push(*this, P);  // B clear, bit 5 set
+  // Like BRK, an entry masks IRQ until the handler's RTI (or CLI): a board's request raised
+  // meanwhile waits instead of cutting into the handler.
+  P |= kFlagI;
   PC = ops::ReadVector(*this, 0xFFFA);
 }
 
@@ -31,6 +34,7 @@ void CPU_interpreter::IRQ() {
   ops::Push(*this, PC >> 8);
   ops::Push(*this, PC & 0xFF);
   ops::Push(*this, P);
+  P |= kFlagI;
   PC = ops::ReadVector(*this, 0xFFFE);
 }
 

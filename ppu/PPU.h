@@ -69,6 +69,10 @@ class PPU {
   uint32_t dot = 0;                 // 0..340
   int16_t scanline = -1;            // -1..260
   Mirroring mirroring = Horizontal;
+  // Set by the loader when the cartridge has CHR data (chr_banks > 0): the pattern tables are
+  // ROM, and PPUDATA writes to $0000-$1FFF are dropped (the address still steps). Boards still
+  // copy their CHR banks in. Clear for CHR RAM.
+  bool chr_rom = false;
   uint8_t oam_addr = 0;
   uint8_t oam[256];
   uint8_t vram[16384];

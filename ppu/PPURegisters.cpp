@@ -73,9 +73,12 @@ void PPU::WriteData(uint8_t value) {
   if (a >= 0x3000 && a <= 0x3EFF) a -= 0x1000;
   if (a >= 0x3F00) {
     vram[0x3F00 + PaletteIndex(a)] = value;
-  } else {
-    if (a >= 0x2000) a = Fold(a);
-    vram[a & 0x3FFF] = value;
+  } else if (a >= 0x2000) {
+    vram[Fold(a) & 0x3FFF] = value;
+  } else if (!chr_rom) {
+    // A game's clear loop run from $0000 would otherwise wipe pattern data that boards 0, 2
+    // and 7 never copy in again.
+    vram[a] = value;
   }
   if (scanline < 240 && (show_background || show_sprites)) {
     Logger::Instance().Info("Update of loopy_v during rendering");

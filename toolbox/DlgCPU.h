@@ -5,23 +5,45 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Application.h"
+#include "toolbox/ToolboxHost.h"
 
-// Debugging view of the CPU: registers, stack, disassembly, Run / Pause / Single step.
-//
-// Placeholder: the window comes later. Until then the toolbox keeps the host and the console it
-// was built with, has no window (window ID 0, which never matches an event), and its refresh and
-// input operations do nothing, so the host's routing and toggling already work as they will.
+class CPU_interpreter;
+class Canvas;
+
+// Debugging view of the CPU in a window of its own: registers, stack and thirty disassembled
+// instructions (filled while paused), and Run / Pause / Single step acting on the host.
 class DlgCPU {
  public:
-  explicit DlgCPU(Application& app) : app(app), console(app.nes.console) {}
+  explicit DlgCPU(ToolboxHost& app);
+  ~DlgCPU();
+  DlgCPU(const DlgCPU&) = delete;
+  DlgCPU& operator=(const DlgCPU&) = delete;
 
-  void Refresh() {}
-  void KeyDown(SDL_Keycode) {}
-  void MouseMotion(int /*x*/, int /*y*/) {}
-  void MouseButton(int /*x*/, int /*y*/, int /*button*/, bool /*released*/) {}
+  // DlgCPU.cpp
+  void Refresh();
+  void MouseButton(int x, int y, int button, bool released);
+  void MouseMotion(int x, int y);
+  void KeyDown(int key);
+  void OnRun();
+  void OnPause();
+  void OnSingleStep();
 
-  Application& app;                          // the host, whose run state the buttons will drive
+  // Disassembler.cpp: thirty lines from PC into the "Disassembly" window.
+  void RefreshDisassembly();
+
+  ToolboxHost& app;                          // the host, whose run state the buttons drive
   std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
-  uint32_t sdlWindowId = 0;                  // SDL window ID of its window; 0: no window
+  SDL_Window* window = nullptr;              // owned; empty when creation failed
+  SDL_Renderer* renderer = nullptr;          // owned; also the text renderer's target
+  uint32_t sdlWindowId = 0;                  // 0: no window, never matches an event
+  std::shared_ptr<Canvas> canvas;            // empty unless window and renderer exist
+  int registersId = 0;
+  int stackId = 0;
+  int disassemblyId = 0;
+
+ private:
+  void RefreshRegisters();
+  void RefreshStack();
+  // Buttons act only while a game is loaded.
+  bool GameLoaded() const;
 };

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <utility>
+
+#include "toolbox/SurfaceToolbox.h"
 
 class CPU_interpreter;
 
-// Debugging view of the four nametables.
-//
-// Placeholder: the window comes later. Until then the toolbox keeps the console it was built with,
-// has no window (window ID 0, which never matches an event) and its refresh draws nothing, so the
-// host can already create, toggle, re-create and close it exactly as it will the real one.
-class DlgNametable {
+// Debugging view of the four logical nametables, two across and two down at native scale, drawn
+// with the background pattern table and the current palette. Quadrant q shows the logical page
+// $2000 + $400 q as the mirroring arrangement maps it, so every arrangement (single-screen and
+// four-screen included) shows the pages the PPU really reads. No scroll position is marked.
+class DlgNametable : public SurfaceToolbox {
  public:
-  explicit DlgNametable(std::shared_ptr<CPU_interpreter> console) : console(std::move(console)) {}
+  explicit DlgNametable(std::shared_ptr<CPU_interpreter> console);
 
-  void Refresh() {}
-
-  std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
-  uint32_t sdlWindowId = 0;                  // SDL window ID of its window; 0: no window
+  void Refresh();
 };

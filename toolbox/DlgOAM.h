@@ -1,22 +1,25 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <utility>
+
+#include "toolbox/SurfaceToolbox.h"
 
 class CPU_interpreter;
 
-// Debugging view of the 64 sprites of the PPU's sprite memory.
+// Debugging view of the 64 sprites of the PPU's sprite memory: a 16 x 4 grid of cells, each the
+// sprite's 8 x 8 (or 8 x 16) image scaled by two, with its flips and sprite palette; transparent
+// pixels show the backdrop colour. The window grows to 256 x 128 while the PPU uses 8 x 16 sprites.
 //
-// Placeholder: the window comes later. Until then the toolbox keeps the console it was built with,
-// has no window (window ID 0, which never matches an event) and its refresh draws nothing, so the
-// host can already create, toggle, re-create and close it exactly as it will the real one.
-class DlgOAM {
+// Every sprite is drawn whole, wherever its Y puts it. The view shows what sprite memory holds:
+// position plays no part in it (X does not either), games park unused sprites below the screen
+// (Y of 240 and more) and their tiles are still worth seeing, and 8 x 16 sprites are drawn whole
+// anyway. Blanking the rows that would fall below line 240 would show parked sprites as black
+// cells and shift the rows of sprites near the bottom edge.
+class DlgOAM : public SurfaceToolbox {
  public:
-  explicit DlgOAM(std::shared_ptr<CPU_interpreter> console) : console(std::move(console)) {}
+  explicit DlgOAM(std::shared_ptr<CPU_interpreter> console);
 
-  void Refresh() {}
+  void Refresh();
 
-  std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
-  uint32_t sdlWindowId = 0;                  // SDL window ID of its window; 0: no window
+  bool tallShown = false;  // the PPU's tall_sprites the window size was last set for
 };

@@ -1,22 +1,16 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <utility>
+
+#include "toolbox/SurfaceToolbox.h"
 
 class CPU_interpreter;
 
-// Debugging view of the 32 bytes of the PPU's palette memory.
-//
-// Placeholder: the window comes later. Until then the toolbox keeps the console it was built with,
-// has no window (window ID 0, which never matches an event) and its refresh draws nothing, so the
-// host can already create, toggle, re-create and close it exactly as it will the real one.
-class DlgPalette {
+// Debugging view of the 32 bytes of palette memory as stored (no aliases): two rows of 16 swatches
+// of 16 x 16 pixels, the background palettes on top, the sprite palettes below.
+class DlgPalette : public SurfaceToolbox {
  public:
-  explicit DlgPalette(std::shared_ptr<CPU_interpreter> console) : console(std::move(console)) {}
+  explicit DlgPalette(std::shared_ptr<CPU_interpreter> console);
 
-  void Refresh() {}
-
-  std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
-  uint32_t sdlWindowId = 0;                  // SDL window ID of its window; 0: no window
+  void Refresh();
 };

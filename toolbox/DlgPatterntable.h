@@ -1,23 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <utility>
+
+#include "toolbox/SurfaceToolbox.h"
 
 class CPU_interpreter;
 
-// Debugging view of the two pattern tables.
-//
-// Placeholder: the window comes later. Until then the toolbox keeps the console it was built with,
-// has no window (window ID 0, which never matches an event) and its refresh draws nothing, so the
-// host can already create, toggle, re-create and close it exactly as it will the real one.
-class DlgPatterntable {
+// Debugging view of the two pattern tables: all 512 tiles as a 16 x 32 grid separated by 1-pixel
+// black lines, each coloured with the palette the current nametable's attribute table gives the
+// screen tile at the same column and row. Stretched over the resizable window.
+class DlgPatterntable : public SurfaceToolbox {
  public:
-  explicit DlgPatterntable(std::shared_ptr<CPU_interpreter> console)
-      : console(std::move(console)) {}
+  static constexpr int kImageWidth = 144;   // 16 cells of 9 pixels
+  static constexpr int kImageHeight = 288;  // 32 cells of 9 pixels
 
-  void Refresh() {}
+  explicit DlgPatterntable(std::shared_ptr<CPU_interpreter> console);
 
-  std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
-  uint32_t sdlWindowId = 0;                  // SDL window ID of its window; 0: no window
+  void Refresh();
 };

@@ -7,11 +7,10 @@
 #include "app/platform/Dialogs.h"
 #include "app/platform/ResourcePaths.h"
 #include "foundation/Logger.h"
+#include "foundation/Version.h"
 
 namespace {
 
-constexpr int kVersionMajor = 0;
-constexpr int kVersionMinor = 3;
 constexpr int kFontSize = 12;
 constexpr int kIconSize = 64;
 constexpr SDL_Rect kGroup{12, 12, AboutWindow::kWidth - 24, AboutWindow::kHeight - 24};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,9 @@ bool SameChannel(const ApuChannel& a, const ApuChannel& b) {
          a.sweepNegate == b.sweepNegate && a.sweepPeriod == b.sweepPeriod &&
          a.sweepShift == b.sweepShift && a.halt == b.halt && a.decay == b.decay &&
          a.envelopePeriod == b.envelopePeriod && a.envelopeDivider == b.envelopeDivider &&
-         a.envelopeStart == b.envelopeStart && a.noiseMode == b.noiseMode;
+         a.envelopeStart == b.envelopeStart && a.noiseMode == b.noiseMode &&
+         a.lengthExpired == b.lengthExpired && a.linearReload == b.linearReload &&
+         a.linearReloadFlag == b.linearReloadFlag && a.linearCounter == b.linearCounter;
 }
 
 // Puts every channel in a busy, non-default state so that a stray write would show.
@@ -117,7 +120,10 @@ TEST(APURegisters, LengthTableAllEntries) {
   }
 }
 
-TEST(APURegisters, PulseThatRunsOutNeedsBothPeriodRegistersAgain) {
+// Running out used to set the period to 0, so the next $4002 write (music engines rewrite it
+// every frame) brought an ended note back as a drone. Now the channel stays silent, its period
+// kept, until $4003 starts a new note.
+TEST(APURegisters, PulseThatRunsOutStaysSilentUntilItsFourthRegister) {
   APU apu;
   apu.WriteRegister(0x4015, 0x01);
   apu.WriteRegister(0x4000, 0xBF & ~0x20);  // duty 2, constant volume 15, halt clear
@@ -126,16 +132,23 @@ TEST(APURegisters, PulseThatRunsOutNeedsBothPeriodRegistersAgain) {
   ASSERT_EQ(apu.channels[0].period, 0x0FD);
   for (int i = 0; i < 4; ++i) apu.FrameStep();
   EXPECT_EQ(apu.channels[0].length, 0);
-  EXPECT_EQ(apu.channels[0].period, 0);
+  EXPECT_EQ(apu.channels[0].lengthExpired, 1);
+  EXPECT_EQ(apu.channels[0].period, 0x0FD);
   for (uint8_t s : RenderAudio(apu, 32)) ASSERT_EQ(s, 128);
 
-  apu.WriteRegister(0x4003, 0x0D);  // high bits 5 alone: the old low byte is gone
-  EXPECT_EQ(apu.channels[0].period, 5 * 256);
-  apu.WriteRegister(0x4002, 0x21);
+  apu.WriteRegister(0x4002, 0x21);  // the period alone: still silent
+  EXPECT_EQ(apu.channels[0].period, 0x021);
+  for (uint8_t s : RenderAudio(apu, 32)) ASSERT_EQ(s, 128);
+
+  apu.WriteRegister(0x4003, 0x0D);  // a new note, high bits 5 over the low byte kept
   EXPECT_EQ(apu.channels[0].period, 0x521);
+  EXPECT_EQ(apu.channels[0].lengthExpired, 0);
+  EXPECT_EQ(RenderAudio(apu, 1)[0], 98);
 }
 
-TEST(APURegisters, NoiseLengthReloadDoesNotRevivePeriod) {
+// $400F used to leave a noise channel silenced by its length counter silent (period 0) until
+// $400E came; now it is the new note that brings it back, and $400E alone does not.
+TEST(APURegisters, NoiseThatRunsOutComesBackWithItsFourthRegister) {
   APU apu;
   apu.WriteRegister(0x4015, 0x08);
   apu.WriteRegister(0x400C, 0x1F);  // constant volume 15, halt clear
@@ -143,16 +156,18 @@ TEST(APURegisters, NoiseLengthReloadDoesNotRevivePeriod) {
   apu.WriteRegister(0x400F, 0x18);  // length 2
   ASSERT_EQ(apu.channels[3].period, 1);
   for (int i = 0; i < 4; ++i) apu.FrameStep();
-  ASSERT_EQ(apu.channels[3].period, 0);
-
-  apu.WriteRegister(0x400F, 0x08);
-  EXPECT_EQ(apu.channels[3].length, 254);
-  EXPECT_EQ(apu.channels[3].period, 0);
-  for (uint8_t s : RenderAudio(apu, 32)) ASSERT_EQ(s, 128);
+  ASSERT_EQ(apu.channels[3].lengthExpired, 1);
 
   apu.WriteRegister(0x400E, 0x00);
   EXPECT_EQ(apu.channels[3].period, 1);
   EXPECT_EQ(apu.channels[3].phase, 4);
+  for (uint8_t s : RenderAudio(apu, 32)) ASSERT_EQ(s, 128);
+
+  apu.WriteRegister(0x400F, 0x08);
+  EXPECT_EQ(apu.channels[3].length, 254);
+  EXPECT_EQ(apu.channels[3].lengthExpired, 0);
+  std::vector<uint8_t> out = RenderAudio(apu, 32);
+  EXPECT_NE(std::count(out.begin(), out.end(), 128), 32);
 }
 
 TEST(APURegisters, NoisePeriodRegisterSeedsShiftRegister) {
@@ -235,15 +250,20 @@ TEST(APURegisters, TriangleControlRegister) {
   ApuChannel& tri = apu.channels[2];
   apu.WriteRegister(0x400B, 0x08);
   ASSERT_EQ(tri.length, 254);
-  apu.WriteRegister(0x4008, 0x7F);  // bit 7 clear: only the halt flag changes
+  EXPECT_EQ(tri.linearReloadFlag, 1);  // $400B asks for a linear counter reload
+  apu.WriteRegister(0x4008, 0x7F);     // bit 7 clear: halt clear, reload value 127
   EXPECT_EQ(tri.halt, 0);
   EXPECT_EQ(tri.length, 254);
+  EXPECT_EQ(tri.linearReload, 0x7F);
   EXPECT_EQ(tri.volume, 15);
   EXPECT_EQ(tri.constantVolume, 1);
   apu.WriteRegister(0x4008, 0x80);
   EXPECT_EQ(tri.halt, 1);
   EXPECT_EQ(tri.length, 0);
+  EXPECT_EQ(tri.linearReload, 0);
   EXPECT_EQ(tri.volume, 15);
+  EXPECT_EQ(tri.linearCounter, 0);  // only FrameStep moves the counter
+  EXPECT_EQ(tri.linearReloadFlag, 1);
 }
 
 TEST(APURegisters, WritesOutsideTheChannelsChangeNothing) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "apu/APU.h"
+#include "support/ApuTestSupport.h"
 
 namespace {
 
@@ -104,24 +108,39 @@ TEST(APUSequencer, LengthCountersClockOnStepsOneAndThree) {
 
 TEST(APUSequencer, LengthRunningOutSilencesEveryKind) {
   APU apu;
+  apu.WriteRegister(0x4015, 0x0F);
+  apu.WriteRegister(0x4000, 0x1F);  // constant volume 15, halt clear
   apu.WriteRegister(0x4002, 0x10);
   apu.WriteRegister(0x4003, 0x18);  // length 2
+  apu.WriteRegister(0x4004, 0x1F);
   apu.WriteRegister(0x4006, 0x10);
   apu.WriteRegister(0x4007, 0x18);
+  apu.WriteRegister(0x4008, 0x7F);  // control clear (the length runs), linear counter 127
   apu.WriteRegister(0x400A, 0x10);
   apu.WriteRegister(0x400B, 0x18);
+  apu.WriteRegister(0x400C, 0x1F);
   apu.WriteRegister(0x400E, 0x00);
   apu.WriteRegister(0x400F, 0x18);
   for (int i = 0; i < 3; ++i) apu.FrameStep();
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(apu.channels[c].length, 1) << c;
     EXPECT_NE(apu.channels[c].period, 0) << c;
+    EXPECT_EQ(apu.channels[c].lengthExpired, 0) << c;
+    // Each is still heard: alone, it moves the mix off the zero level.
+    APU alone;
+    alone.channels[c] = apu.channels[c];
+    std::vector<uint8_t> out = RenderAudio(alone, 64);
+    EXPECT_NE(std::count(out.begin(), out.end(), 128), 64) << c;
   }
   apu.FrameStep();
+  // Running out used to set the period to 0; now the period is kept for the next note and the
+  // channel is marked silent until its fourth register is written.
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(apu.channels[c].length, 0) << c;
-    EXPECT_EQ(apu.channels[c].period, 0) << c;
+    EXPECT_EQ(apu.channels[c].lengthExpired, 1) << c;
+    EXPECT_NE(apu.channels[c].period, 0) << c;
   }
+  for (uint8_t s : RenderAudio(apu, 64)) ASSERT_EQ(s, 128);
 }
 
 TEST(APUSequencer, SweepAddsOrSubtractsPerPulse) {
@@ -182,16 +201,232 @@ TEST(APUSequencer, SweepWrapsAt16Bits) {
 }
 
 // Pulse 1's negated sweep would turn period 0 into $FFFF; a channel silenced by its length
-// counter must stay silent instead.
+// counter must stay silent too. (Running out used to zero the period, so this test watched the
+// period; now the period is kept and swept on, and the channel stays unheard until a new note.)
 TEST(APUSequencer, SweepDoesNotReviveASilencedPulse) {
   APU apu;
+  apu.WriteRegister(0x4015, 0x01);
+  apu.WriteRegister(0x4000, 0x1F);  // constant volume 15, halt clear
   apu.WriteRegister(0x4001, 0x89);  // enabled, divider period 0, negate, shift 1
   apu.WriteRegister(0x4002, 0x00);
   apu.WriteRegister(0x4003, 0x19);  // period $100, length 2
   for (int i = 0; i < 4; ++i) apu.FrameStep();
   ASSERT_EQ(apu.channels[0].length, 0);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 40; ++i) {
     apu.FrameStep();
-    EXPECT_EQ(apu.channels[0].period, 0) << i;
+    ASSERT_EQ(apu.channels[0].lengthExpired, 1) << i;
+    for (uint8_t s : RenderAudio(apu, 8)) ASSERT_EQ(s, 128) << i;
+  }
+  // Swept down to 0, the period stays there instead of wrapping.
+  EXPECT_EQ(apu.channels[0].period, 0);
+
+  // A period of 0 that was never written stays 0 under the same sweep.
+  APU fresh;
+  fresh.WriteRegister(0x4015, 0x01);
+  fresh.WriteRegister(0x4001, 0x89);
+  for (int i = 0; i < 12; ++i) {
+    fresh.FrameStep();
+    EXPECT_EQ(fresh.channels[0].period, 0) << i;
   }
 }
+
+namespace {
+
+// A step of a register sequence: a write, or (address 0) `value` FrameStep calls.
+struct Op {
+  uint16_t address;
+  uint8_t value;
+};
+constexpr uint16_t kSteps = 0;
+
+struct NoteCase {
+  const char* name;
+  int channel;
+  std::vector<Op> ops;
+  int linearCounter;  // expected afterwards (triangle cases; -1 elsewhere)
+  bool heard;         // whether the callback's samples leave the zero level
+};
+
+void PrintTo(const NoteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NoteSequenceTest : public ::testing::TestWithParam<NoteCase> {};
+
+}  // namespace
+
+// The ways a game ends or restarts a note, played on one channel: the state the sequencer leaves
+// and what the audio callback makes of it.
+TEST_P(NoteSequenceTest, EndsAndRestartsNotes) {
+  const NoteCase& c = GetParam();
+  APU apu;
+  apu.WriteRegister(0x4015, static_cast<uint8_t>(1 << c.channel));
+  for (const Op& op : c.ops) {
+    if (op.address == kSteps) {
+      for (int i = 0; i < op.value; ++i) apu.FrameStep();
+    } else {
+      apu.WriteRegister(op.address, op.value);
+    }
+  }
+  const ApuChannel& ch = apu.channels[c.channel];
+  if (c.linearCounter >= 0) {
+    EXPECT_EQ(ch.linearCounter, c.linearCounter);
+  }
+  const std::vector<uint8_t> out = RenderAudio(apu, 128);
+  const auto silent = std::count(out.begin(), out.end(), 128);
+  if (c.heard) {
+    EXPECT_LT(silent, 128);
+  } else {
+    EXPECT_EQ(silent, 128);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, NoteSequenceTest,
+    ::testing::Values(
+        // Triangle: $4008 bits 6-0 reload, bit 7 control; $400B sets the reload flag.
+        NoteCase{"tri_silent_before_first_step",
+                 2,
+                 {{0x4008, 0x0A}, {0x400A, 0x40}, {0x400B, 0x08}},
+                 0,
+                 false},
+        NoteCase{"tri_reloads_on_step",
+                 2,
+                 {{0x4008, 0x0A}, {0x400A, 0x40}, {0x400B, 0x08}, {kSteps, 1}},
+                 10,
+                 true},
+        NoteCase{"tri_counts_down",
+                 2,
+                 {{0x4008, 0x0A}, {0x400A, 0x40}, {0x400B, 0x08}, {kSteps, 10}},
+                 1,
+                 true},
+        NoteCase{"tri_silent_at_zero",
+                 2,
+                 {{0x4008, 0x0A}, {0x400A, 0x40}, {0x400B, 0x08}, {kSteps, 11}},
+                 0,
+                 false},
+        NoteCase{"tri_stays_zero",
+                 2,
+                 {{0x4008, 0x0A}, {0x400A, 0x40}, {0x400B, 0x08}, {kSteps, 40}},
+                 0,
+                 false},
+        // Control set: the reload flag stays, so every step reloads.
+        NoteCase{"tri_control_keeps_reloading",
+                 2,
+                 {{0x4008, 0x85}, {0x400A, 0x40}, {0x400B, 0x08}, {kSteps, 30}},
+                 5,
+                 true},
+        // The usual way to stop it: $4008 = $80, control set and reload 0.
+        NoteCase{"tri_4008_80_stops",
+                 2,
+                 {{0x4008, 0xFF},
+                  {0x400A, 0x40},
+                  {0x400B, 0x08},
+                  {kSteps, 4},
+                  {0x4008, 0x80},
+                  {kSteps, 1}},
+                 0,
+                 false},
+        NoteCase{"tri_4008_80_heard_until_the_next_step",
+                 2,
+                 {{0x4008, 0xFF}, {0x400A, 0x40}, {0x400B, 0x08}, {kSteps, 4}, {0x4008, 0x80}},
+                 127,
+                 true},
+        // Period rewrites do not restart it; $400B does.
+        NoteCase{"tri_stopped_period_rewrite",
+                 2,
+                 {{0x4008, 0xFF},
+                  {0x400A, 0x40},
+                  {0x400B, 0x08},
+                  {kSteps, 4},
+                  {0x4008, 0x80},
+                  {kSteps, 1},
+                  {0x400A, 0x41},
+                  {kSteps, 4}},
+                 0,
+                 false},
+        NoteCase{"tri_restarted_by_400B",
+                 2,
+                 {{0x4008, 0x0A},
+                  {0x400A, 0x40},
+                  {0x400B, 0x08},
+                  {kSteps, 20},
+                  {0x400B, 0x08},
+                  {kSteps, 1}},
+                 10,
+                 true},
+        // Control cleared after the reload: the next step reloads once more, then counts down.
+        NoteCase{"tri_control_cleared_later",
+                 2,
+                 {{0x4008, 0x85},
+                  {0x400A, 0x40},
+                  {0x400B, 0x08},
+                  {kSteps, 3},
+                  {0x4008, 0x05},
+                  {kSteps, 3}},
+                 3,
+                 true},
+        // Length counters: run out, then period low bytes alone, then register 3.
+        NoteCase{"pulse1_ran_out",
+                 0,
+                 {{0x4000, 0x9F}, {0x4002, 0xFD}, {0x4003, 0x18}, {kSteps, 4}},
+                 -1,
+                 false},
+        NoteCase{"pulse1_ran_out_4002",
+                 0,
+                 {{0x4000, 0x9F},
+                  {0x4002, 0xFD},
+                  {0x4003, 0x18},
+                  {kSteps, 4},
+                  {0x4002, 0x80},
+                  {kSteps, 8},
+                  {0x4002, 0x81}},
+                 -1,
+                 false},
+        NoteCase{"pulse1_ran_out_4003",
+                 0,
+                 {{0x4000, 0x9F},
+                  {0x4002, 0xFD},
+                  {0x4003, 0x18},
+                  {kSteps, 4},
+                  {0x4002, 0x80},
+                  {0x4003, 0x00}},
+                 -1,
+                 true},
+        NoteCase{"pulse2_ran_out_4006",
+                 1,
+                 {{0x4004, 0x9F}, {0x4006, 0xFD}, {0x4007, 0x18}, {kSteps, 4}, {0x4006, 0x80}},
+                 -1,
+                 false},
+        NoteCase{"pulse2_ran_out_4007",
+                 1,
+                 {{0x4004, 0x9F}, {0x4006, 0xFD}, {0x4007, 0x18}, {kSteps, 4}, {0x4007, 0x00}},
+                 -1,
+                 true},
+        NoteCase{"tri_ran_out_400A",
+                 2,
+                 {{0x4008, 0x7F}, {0x400A, 0x40}, {0x400B, 0x18}, {kSteps, 4}, {0x400A, 0x41}},
+                 124,
+                 false},
+        NoteCase{"tri_ran_out_400B",
+                 2,
+                 {{0x4008, 0x7F}, {0x400A, 0x40}, {0x400B, 0x18}, {kSteps, 4}, {0x400B, 0x08}},
+                 124,
+                 true},
+        NoteCase{"noise_ran_out_400E",
+                 3,
+                 {{0x400C, 0x1F}, {0x400E, 0x03}, {0x400F, 0x18}, {kSteps, 4}, {0x400E, 0x04}},
+                 -1,
+                 false},
+        NoteCase{"noise_ran_out_400F",
+                 3,
+                 {{0x400C, 0x1F}, {0x400E, 0x03}, {0x400F, 0x18}, {kSteps, 4}, {0x400F, 0x08}},
+                 -1,
+                 true},
+        // Halted, the length never runs out: period rewrites keep it sounding as before.
+        NoteCase{"pulse1_halted_4002",
+                 0,
+                 {{0x4000, 0xBF}, {0x4002, 0xFD}, {0x4003, 0x18}, {kSteps, 40}, {0x4002, 0x80}},
+                 -1,
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ void Play(APU& apu, int c, uint16_t period, uint16_t phase, uint8_t volume = 15,
   ch.volume = volume;
   ch.duty = duty;
   ch.noiseMode = noiseMode;
+  // A triangle is heard only while its linear counter runs; these cases are about the waveform.
+  if (ch.kind == 1) ch.linearCounter = 1;
 }
 
 }  // namespace
@@ -179,4 +182,37 @@ TEST(AudioCallback, CountInstructionAdvancesProgress) {
   apu.progress.store(0xFFFFFFFFu);
   apu.CountInstruction();
   EXPECT_EQ(apu.progress.load(), 0u);
+}
+
+// Which channels the callback plays: enabled, a period, a length counter that has not run out,
+// and for the triangle a running linear counter. A channel it skips keeps its phase.
+TEST(AudioCallback, SilencedChannelsContributeNothingAndKeepTheirPhase) {
+  struct Case {
+    const char* name;
+    int channel;
+    uint8_t lengthExpired;
+    uint8_t linearCounter;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"pulse", 0, 0, 0, true},
+      {"pulse ran out", 0, 1, 0, false},
+      {"pulse 2 ran out", 1, 1, 0, false},
+      {"triangle", 2, 0, 1, true},
+      {"triangle linear 0", 2, 0, 0, false},
+      {"triangle ran out", 2, 1, 9, false},
+      {"noise", 3, 0, 0, true},
+      {"noise ran out", 3, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    APU apu;
+    Play(apu, c.channel, c.channel == 3 ? 1 : 253, 0x0101, 15, 2);
+    apu.channels[c.channel].lengthExpired = c.lengthExpired;
+    apu.channels[c.channel].linearCounter = c.linearCounter;
+    const std::vector<uint8_t> out = RenderAudio(apu, 64);
+    const auto silent = std::count(out.begin(), out.end(), 128);
+    EXPECT_EQ(silent == 64, !c.heard);
+    EXPECT_EQ(apu.channels[c.channel].phase != 0x0101, c.heard);
+  }
 }

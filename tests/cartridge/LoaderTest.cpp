@@ -146,6 +146,7 @@ const LoadCase kCases[] = {
        PPU& ppu = nes.console->ppu;
        EXPECT_EQ(nes.console->memory.mapper->chr_banks, 0);
        EXPECT_TRUE(nes.console->memory.mapper->chr.empty());
+       EXPECT_FALSE(ppu.chr_rom);
        for (int a = 0; a < 0x2000; ++a) ASSERT_EQ(ppu.vram[a], 0) << a;
        ppu.ignore_writes = false;
        ppu.WriteRegister(6, 0x12);
@@ -307,6 +308,8 @@ TEST(LoaderTest, BuildsAPowerOnConsoleAndResetsThroughTheBoard) {
   EXPECT_EQ(cpu.memory.mapper->chr_banks, 2);
   EXPECT_EQ(cpu.memory.mapper->chr.size(), 2 * kChrUnit);
   EXPECT_EQ(cpu.memory.mapper->prg_banks, 2);
+  // CHR data makes the pattern memory read-only for PPUDATA.
+  EXPECT_TRUE(cpu.ppu.chr_rom);
 }
 
 TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards) {
@@ -336,6 +339,10 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
     EXPECT_EQ(mapper->ppu, &nes.console->ppu);
     EXPECT_EQ(nes.mapper4, board.number == 4 ? dynamic_cast<Mapper4*>(mapper) : nullptr);
     EXPECT_EQ(nes.mapper65, board.number == 65 ? dynamic_cast<Mapper65*>(mapper) : nullptr);
+    bool* pending = board.number == 4    ? &nes.mapper4->irq_pending
+                    : board.number == 65 ? &nes.mapper65->irq_pending
+                                         : nullptr;
+    EXPECT_EQ(nes.irqPending, pending);
   }
 }
 

@@ -24,6 +24,7 @@ TEST(Mapper4, PowerOnLayout) {
   EXPECT_EQ(cart.board->prg_bank_size, 8192);
   EXPECT_FALSE(cart.board->irq_enabled);
   EXPECT_EQ(cart.board->irq_latch, 0);
+  EXPECT_FALSE(cart.board->irq_pending);
   EXPECT_TRUE(Shows8k(*cart.board, 0x8000, 0));
   EXPECT_TRUE(Shows8k(*cart.board, 0xA000, 0));
   EXPECT_TRUE(Shows8k(*cart.board, 0xC000, 30));
@@ -136,6 +137,22 @@ TEST(Mapper4, InterruptLatchAndEnable) {
   cart.Write(0xC000, 0xEF);
   EXPECT_FALSE(cart.board->irq_enabled);  // stays off whatever the latch
   EXPECT_EQ(cart.board->irq_latch, 0xEF);
+}
+
+// A request waiting for the CPU is acknowledged by the interrupt disable at $E000 only.
+TEST(Mapper4, OnlyE000AcknowledgesAPendingRequest) {
+  const struct {
+    uint16_t address;
+    bool pending;
+  } cases[] = {{0xE000, false}, {0xE001, true}, {0xC000, true}, {0x8000, true},
+               {0xA000, true},  {0xE002, true}, {0xC001, true}};
+  for (const auto& c : cases) {
+    Cart<Mapper4> cart(2, 8);
+    cart.Write(0xE001, 0);
+    cart.board->irq_pending = true;  // as the scheduler leaves it at dot 260
+    cart.Write(c.address, 0x00);
+    EXPECT_EQ(cart.board->irq_pending, c.pending) << std::hex << c.address;
+  }
 }
 
 // The board decodes exact addresses: neighbours of the registers are not mirrors of them.

@@ -28,6 +28,7 @@ TEST(Mapper65, PowerOnLayout) {
     EXPECT_EQ(cart.board->chr_bank_size, 1024);
     EXPECT_FALSE(cart.board->irq_enabled);
     EXPECT_EQ(cart.board->irq_counter, 0);
+    EXPECT_FALSE(cart.board->irq_pending);
     for (int slot = 0; slot < 4; ++slot)
       EXPECT_TRUE(Shows8k(*cart.board, 0x8000 + slot * 0x2000, c.slots[slot])) << slot;
     EXPECT_TRUE(HoldsChr(*cart.ppu, *cart.board, 0, 0, 0x2000));
@@ -111,6 +112,25 @@ TEST(Mapper65, Mirroring) {
     Cart<Mapper65> cart(2, 2, FourScreen);
     cart.Write(c.address, c.value);
     EXPECT_EQ(cart.ppu->mirroring, c.result) << std::hex << c.address << " " << int(c.value);
+  }
+}
+
+// A request waiting for the CPU is acknowledged by either interrupt-control write: $9003
+// (whatever it does to the enable) and $9004 (the reload); the reload halves are not.
+TEST(Mapper65, InterruptControlWritesAcknowledgeAPendingRequest) {
+  const struct {
+    uint16_t address;
+    uint8_t value;
+    bool pending;
+  } cases[] = {{0x9003, 0x80, false}, {0x9003, 0x00, false}, {0x9004, 0x00, false},
+               {0x9005, 0x12, true},  {0x9006, 0x34, true},  {0x9002, 0x80, true},
+               {0x9007, 0x80, true},  {0xB000, 0x01, true}};
+  for (const auto& c : cases) {
+    Cart<Mapper65> cart(2, 2);
+    cart.Write(0x9003, 0x80);
+    cart.board->irq_pending = true;  // as the scheduler leaves it when the counter ran out
+    cart.Write(c.address, c.value);
+    EXPECT_EQ(cart.board->irq_pending, c.pending) << std::hex << c.address;
   }
 }
 

@@ -102,12 +102,13 @@ TEST(SchedulerTest, WithNmiOffTheFrameStillEndsAfterTheInstructionFollowingVblan
   EXPECT_EQ(cpu.SP, 0xFD);
 }
 
-// Mapper 4: JMP $E000 forever; the IRQ handler at $E010 counts in $10.
+// Mapper 4: CLI, then JMP $E001 forever; the IRQ handler at $E010 counts in $10. The CLI came
+// with interrupts that honour I: reset leaves I set, and a request waits until it is cleared.
 void LoadMapper4(NES& nes, const std::string& name) {
   std::vector<uint8_t> prg = Prg(2, kNop, 0xE020, 0xE000, 0xE010);
-  Poke(prg, 0x6000, {0x4C, 0x00, 0xE0});  // $E000: JMP $E000
-  Poke(prg, 0x6010, {0xE6, 0x10, 0x40});  // $E010: INC $10; RTI
-  Poke(prg, 0x6020, {0x40});              // $E020: RTI
+  Poke(prg, 0x6000, {0x58, 0x4C, 0x01, 0xE0});  // $E000: CLI; JMP $E001
+  Poke(prg, 0x6010, {0xE6, 0x10, 0x40});        // $E010: INC $10; RTI
+  Poke(prg, 0x6020, {0x40});                    // $E020: RTI
   Load(nes, Image(2, 1, 0x40).Append(prg).Append(std::vector<uint8_t>(8192, 0)), name);
   ASSERT_NE(nes.mapper4, nullptr);
 }
@@ -169,6 +170,9 @@ TEST(SchedulerTest, Mapper65CounterRunsDownByEachInstructionsCyclesAndWraps) {
   NES nes;
   LoadMapper65(nes, "mapper65");
   CPU_interpreter& cpu = *nes.console;
+  // As after the game's CLI: since interrupts honour I, the I that reset leaves set would hold
+  // the request back.
+  cpu.P &= static_cast<uint8_t>(~kFlagI);
   nes.mapper65->irq_enabled = true;
   nes.mapper65->irq_counter = 5;
 

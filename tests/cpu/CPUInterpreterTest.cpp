@@ -34,7 +34,7 @@ TEST(CPUInterpreter, ConstructionLinksTheBusToTheConsolesOwnUnits) {
   EXPECT_EQ(h.cpu->memory.apuLink, &h.cpu->apu);
 }
 
-TEST(CPUInterpreter, InterruptEntriesPushPcAndPUnchanged) {
+TEST(CPUInterpreter, InterruptEntriesPushPcAndPUnchangedThenSetI) {
   struct Case {
     const char* name;
     void (CPU_interpreter::*entry)();
@@ -45,7 +45,7 @@ TEST(CPUInterpreter, InterruptEntriesPushPcAndPUnchanged) {
       {"NMI", &CPU_interpreter::NMI, 0x24, 0x9000},
       {"NMI with C, Z", &CPU_interpreter::NMI, 0x23, 0x9000},
       {"IRQ", &CPU_interpreter::IRQ, 0x20, 0xA000},
-      {"IRQ ignores I", &CPU_interpreter::IRQ, 0x24, 0xA000},
+      {"IRQ with I already set", &CPU_interpreter::IRQ, 0x24, 0xA000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,9 +57,11 @@ TEST(CPUInterpreter, InterruptEntriesPushPcAndPUnchanged) {
     (h.cpu.get()->*c.entry)();
     EXPECT_EQ(h.Peek(0x01FD), 0x81);
     EXPECT_EQ(h.Peek(0x01FC), 0x23);
-    EXPECT_EQ(h.Peek(0x01FB), c.p);  // no B, I untouched
+    EXPECT_EQ(h.Peek(0x01FB), c.p);  // the P of the interrupted code, no B
     EXPECT_EQ(h.cpu->SP, 0xFA);
-    EXPECT_EQ(h.cpu->P, c.p);
+    // The entries used to leave I alone, which let a board's interrupt cut into a handler (and
+    // into SEI ... CLI sections); like BRK they now set it, and RTI restores the pushed copy.
+    EXPECT_EQ(h.cpu->P, c.p | kFlagI);
     EXPECT_EQ(h.cpu->PC, c.handler);
     const uint16_t vector = c.handler == 0x9000 ? 0xFFFA : 0xFFFE;
     EXPECT_EQ(h.board->readLog, (std::vector<uint16_t>{static_cast<uint16_t>(vector + 1), vector}));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the desktop program under a real X server (Xvfb): opens the demo ROM through
 # our menu bar and the GTK file chooser, plays it with the keyboard, checks picture, movement and
-# sound, then leaves with Escape twice and checks the log.
+# sound, opens the CPU toolbox (pause, two single steps) and the RAM toolbox (two digits typed over a
+# cell), then leaves with Escape twice and checks the log.
 #
 # Usage: tests/e2e/desktop.sh [BUILD_DIR]   (default: build). Screenshots, the audio stream and
 # the program's output land in BUILD_DIR/e2e/.
@@ -83,6 +84,112 @@ shot() {
   import -window root "$out/$1.png" || fail "screenshot $1 failed"
 }
 
+# --- PPU toolboxes ------------------------------------------------------------------------------
+# Opens Debug > Windows > OAM, Palette, Nametable and Patterntable over the running game, keeps a
+# screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank. Clicks at fixed
+# places of the current menu layout: Debug's title, its Windows item, then along the Windows row
+# into the sub-menu, whose items are 20 pixels apart.
+ppu_toolboxes() {
+  local y name id colours
+  for y in 33 53 73 93; do
+    xdotool mousemove --window "$win" 204 10 click 1
+    sleep 0.3
+    xdotool mousemove --window "$win" 220 33
+    sleep 0.3
+    xdotool mousemove --window "$win" 320 33
+    sleep 0.2
+    xdotool mousemove --window "$win" 320 "$y" click 1
+    sleep 0.3
+  done
+  sleep 1  # paced frames refresh them
+  for name in Pattertable Nametable OAM Palette; do
+    id=$(wait_window "^Velmora - $name\$")
+    xdotool windowraise "$id"  # the pattern table and nametable windows open at one place
+    sleep 0.5
+    import -window "$id" "$out/7-toolbox-$name.png" || fail "screenshot of toolbox $name failed"
+    colours=$(identify -format %k "$out/7-toolbox-$name.png")
+    [[ $colours -ge 2 ]] || fail "toolbox $name shows only $colours colour(s)"
+  done
+  xdotool windowfocus --sync "$win"
+}
+# --- end of PPU toolboxes -----------------------------------------------------------------------
+
+# ---- Debugging toolboxes: CPU and RAM over the running game --------------------------------------
+# Debug > Windows > an item, by its row in the sub-menu (OAM 0 ... RAM 4, CPU 5).
+open_toolbox() {
+  local row=$1
+  xdotool mousemove --window "$win" 204 10 click 1
+  sleep 0.4
+  xdotool mousemove --window "$win" 215 33
+  sleep 0.4
+  xdotool mousemove --window "$win" 310 33
+  xdotool mousemove --window "$win" 310 $((33 + 20 * row)) click 1
+}
+
+# Pixels of exactly one colour (#RRGGBB) in a region (WxH+X+Y) of a screenshot.
+count_colour() {
+  convert "$1" -crop "$2" +repage txt:- | grep -c "$3" || true
+}
+
+# The CPU toolbox pauses the game and single-steps it; the RAM toolbox takes two typed digits over
+# a cell and freezes it. Both windows open at (5, 5) on the screen.
+check_debug_toolboxes() {
+  open_toolbox 5
+  local cpu
+  cpu=$(wait_window '^Velmora - CPU$')
+  sleep 0.5
+  # "Pause" and "Single step" of the "Control" panel (canvas 0,350; content from 1,17).
+  xdotool mousemove --window "$cpu" 15 400 click 1
+  sleep 0.5
+  shot 7-cpu-paused
+  grep -q 'Emulation paused' "$bin/log.txt" && fail "the toolbox's Pause went through the menu"
+  xdotool mousemove --window "$cpu" 15 420 click 1
+  sleep 0.3
+  xdotool mousemove --window "$cpu" 15 420 click 1
+  sleep 0.5
+  shot 8-cpu-stepped
+
+  # Registers, stack and disassembly are written (label grey 160), and the steps changed them.
+  local registers=150x150+5+5 disassembly=400x400+155+5
+  local labels
+  labels=$(count_colour "$out/8-cpu-stepped.png" "$registers" '#A0A0A0')
+  [[ $labels -gt 50 ]] || fail "the CPU toolbox shows no register text ($labels label pixels)"
+  labels=$(count_colour "$out/8-cpu-stepped.png" "$disassembly" '#A0A0A0')
+  [[ $labels -gt 500 ]] || fail "the CPU toolbox shows no disassembly ($labels label pixels)"
+  convert "$out/7-cpu-paused.png" -crop "$registers" +repage "$out/7-registers.png"
+  convert "$out/8-cpu-stepped.png" -crop "$registers" +repage "$out/8-registers.png"
+  local changed
+  changed=$(compare -metric AE "$out/7-registers.png" "$out/8-registers.png" null: 2>&1 || true)
+  [[ ${changed%% *} =~ ^[0-9]+$ && ${changed%% *} -gt 0 ]] ||
+    fail "single steps did not change the registers ($changed)"
+
+  open_toolbox 4
+  local ram
+  ram=$(wait_window '^Velmora - RAM$')
+  sleep 0.5
+  xdotool windowfocus --sync "$ram"
+  # Cell (4, 20): address $0284.
+  xdotool mousemove --window "$ram" $((17 * 4 + 8)) $((17 * 20 + 8))
+  sleep 0.3
+  xdotool key 4
+  xdotool key 2
+  sleep 0.5
+  shot 9-ram-typed
+  grep -qE $'\]\tDlgRAM \[0x284\] 0x[0-9a-f]+ -> 0x42$' "$bin/log.txt" ||
+    fail "typing 4 2 over cell \$0284 did not write \$42"
+
+  # The grid is drawn: the frozen cell in yellow, the pointer frame in red, green cells.
+  local grid=544x576+5+5 yellow red
+  yellow=$(count_colour "$out/9-ram-typed.png" "$grid" '#FFFF00')
+  red=$(count_colour "$out/9-ram-typed.png" "$grid" '#FF0000')
+  [[ $yellow -gt 100 ]] || fail "no frozen (yellow) cell in the RAM toolbox ($yellow pixels)"
+  [[ $red -ge 60 ]] || fail "no pointer frame in the RAM toolbox ($red pixels)"
+  local colours
+  colours=$(convert "$out/9-ram-typed.png" -crop "$grid" +repage -format %k info:)
+  [[ $colours -ge 8 ]] || fail "the RAM toolbox shows only $colours colours"
+  xdotool windowfocus --sync "$win"
+}
+
 win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
@@ -132,6 +239,9 @@ convert "$out/5-moved.png" -crop "$crop" +repage "$out/5-picture.png"
 changed=$(compare -metric AE "$out/4-picture.png" "$out/5-picture.png" null: 2>&1 || true)
 [[ ${changed%% *} =~ ^[0-9]+$ ]] || fail "cannot compare screenshots: $changed"
 [[ ${changed%% *} -gt 0 ]] || fail "the picture did not change while Right was held"
+
+ppu_toolboxes
+check_debug_toolboxes
 
 # Escape twice: the first closes the game, the second quits.
 xdotool key --window "$win" Escape

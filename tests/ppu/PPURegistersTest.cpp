@@ -391,3 +391,49 @@ TEST(PPURegisters, DataWritesDuringRenderingAreReported) {
   }
   EXPECT_EQ(count, 2u) << log;
 }
+
+// With CHR ROM the pattern tables take no PPUDATA writes, but the address steps as for any
+// other write; with CHR RAM they take them. Nametables and palette take writes either way.
+TEST(PPURegisters, PatternTableWritesDependOnChrRom) {
+  struct Case {
+    uint16_t address;  // as written to PPUADDR, or put into loopy_v
+    uint16_t byte;     // the vram byte it reaches
+    bool pattern;      // inside $0000-$1FFF
+  };
+  const Case cases[] = {
+      {0x0000, 0x0000, true},  {0x0FFF, 0x0FFF, true},  {0x1000, 0x1000, true},
+      {0x1FFF, 0x1FFF, true},  {0x4005, 0x0005, true},  {0x2000, 0x2000, false},
+      {0x23FF, 0x23FF, false}, {0x3F01, 0x3F01, false}, {0x3123, 0x2123, false},
+  };
+  for (bool chrRom : {false, true}) {
+    for (uint8_t increment : {1, 32}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chr_rom " << chrRom << " +" << int(increment) << " $"
+                                        << std::hex << c.address);
+        auto ppu = ReadyPPU(Vertical);
+        ppu->chr_rom = chrRom;
+        ppu->WriteRegister(0, increment == 32 ? 0x04 : 0x00);
+        ppu->vram[c.byte] = 0x5A;  // as the cartridge's pattern data would have it
+        ppu->loopy_v = c.address;
+        ppu->WriteRegister(7, 0x00);
+        EXPECT_EQ(ppu->vram[c.byte], (chrRom && c.pattern) ? 0x5A : 0x00);
+        EXPECT_EQ(ppu->loopy_v, static_cast<uint16_t>(c.address + increment));
+      }
+    }
+  }
+}
+
+TEST(PPURegisters, AClearLoopFromZeroLeavesChrRomReadable) {
+  // 8 KB of zeros through $2007 from $0000, as a game's init loop writes them; afterwards the
+  // pattern bytes read back as the cartridge had them and the address has moved on to $2000.
+  auto ppu = ReadyPPU();
+  ppu->chr_rom = true;
+  for (int a = 0; a < 0x2000; ++a) ppu->vram[a] = static_cast<uint8_t>(a * 7 + 1);
+  SetAddress(*ppu, 0x0000);
+  for (int i = 0; i < 0x2000; ++i) ppu->WriteRegister(7, 0);
+  EXPECT_EQ(ppu->loopy_v, 0x2000);
+  ppu->WriteRegister(7, 0x77);  // the next write lands in the nametable
+  EXPECT_EQ(ppu->vram[0x2000], 0x77);
+  for (int a = 0; a < 0x2000; ++a) ASSERT_EQ(ppu->vram[a], static_cast<uint8_t>(a * 7 + 1)) << a;
+  EXPECT_EQ(ReadAt(*ppu, 0x1234), static_cast<uint8_t>(0x1234 * 7 + 1));
+}

@@ -2,7 +2,9 @@
 ; both modes with the fixed banks, exact address decoding, mirroring, the 2 KB and 1 KB CHR banks
 ; of both inversions copied into the pattern memory, and the scanline interrupt: one per frame
 ; at dot 260 of line latch - 1, measured in loop passes from the start of vertical blank, and
-; none while disabled. Each PRG bank starts with its number; each 1 KB of CHR too.
+; none while disabled. Interrupts honour I: a request raised inside SEI ... CLI is taken right
+; after CLI, once; a handler that does not acknowledge is not re-entered before its RTI; the NMI
+; entry sets I. Each PRG bank starts with its number; each 1 KB of CHR too.
 
 .segment "HEADER"
   .byte "NES", $1A
@@ -13,10 +15,25 @@
   .byte I
 .endrepeat
 
+; The handlers' first instructions at fixed addresses right after the last bank's number, $E001
+; and $E004, where a trace can find them.
+.segment "BANK15"
+irq: jmp irq_body
+nmi: jmp nmi_body
+
 .segment "ZEROPAGE"
 count_lo:  .res 1
 count_hi:  .res 1
 irq_count: .res 1
+irq_mode:  .res 1         ; 0: count only; 1: record entries, the first one waits long
+in_handler: .res 1
+nested:    .res 1         ; IRQ entries while a handler was running
+ret_lo:    .res 2         ; return address of the first two entries in irq_mode 1
+ret_hi:    .res 2
+pc_lo:     .res 1
+nmi_seen:  .res 1
+nmi_p:     .res 1         ; P inside the NMI handler
+nmi_pushed: .res 1        ; P that the NMI entry pushed
 
 .segment "CODE"
   .include "board_common.inc"
@@ -136,6 +153,97 @@ reset:
   lda #0
   sta $8000
 
+  ; 11-13 run before the timing checks, so that a trace of the first frames holds both handlers.
+  ; 11: the NMI entry sets I (the interrupted code had it clear, and RTI gives that back).
+  cli
+  lda #0
+  sta nmi_seen
+  lda #$80
+  sta PPUCTRL
+@wait_nmi:
+  lda nmi_seen
+  beq @wait_nmi
+  lda #0
+  sta PPUCTRL
+  php
+  pla
+  and #$04
+  EXPECT_A 0, 11, "mapper4: I after the NMI handler's RTI:"
+  sei
+  lda nmi_p
+  and #$04
+  EXPECT_A $04, 11, "mapper4: I inside the NMI handler:"
+  lda nmi_pushed
+  and #$04
+  EXPECT_A 0, 11, "mapper4: I in the P pushed by NMI:"
+
+  ; 12: a request raised inside SEI ... CLI waits and is taken right after CLI, once, however
+  ; often the condition was met meanwhile (one flag, not a queue).
+  lda #0
+  sta irq_count
+  lda #$20
+  sta $C000
+  sta $E001
+  jsr wait_vblank
+  jsr wait_vblank         ; line 31 passed under SEI
+  lda irq_count
+  EXPECT_A 0, 12, "mapper4: IRQs under SEI:"
+  cli
+  lda irq_count           ; the handler ran before this instruction
+  EXPECT_A 1, 12, "mapper4: IRQs right after CLI:"
+  ldx #0
+@later:
+  dex
+  bne @later
+  lda irq_count
+  EXPECT_A 1, 12, "mapper4: IRQs after CLI:"
+  sei
+  sta $E000
+
+  ; 13: the first entry moves the latch eight lines on and waits twenty lines without
+  ; acknowledging: the new request is not taken inside the handler but right after its RTI,
+  ; before the interrupted code runs another instruction.
+  lda #0
+  sta irq_count
+  sta nested
+  sta count_lo
+  sta count_hi
+  lda #1
+  sta irq_mode
+  lda #$20
+  sta $C000
+  jsr wait_vblank
+  sta $E001
+  cli
+@wait_two:
+  lda irq_count
+  cmp #2
+  bcs @two
+  inc count_lo
+  bne @wait_two
+  inc count_hi
+  lda count_hi
+  cmp #$20
+  bne @wait_two
+@two:
+  sei
+  sta $E000
+  lda #0
+  sta irq_mode
+  lda nested
+  EXPECT_A 0, 13, "mapper4: handler re-entered before RTI:"
+  lda irq_count
+  EXPECT_A 2, 13, "mapper4: IRQs with the latch moved:"
+  lda ret_lo
+  cmp ret_lo+1
+  bne irq_not_at_once
+  lda ret_hi
+  cmp ret_hi+1
+  beq irq_at_once
+irq_not_at_once:
+  FAIL 13, "mapper4: second IRQ not right after RTI"
+irq_at_once:
+
   ; 8: the interrupt line. Vertical blank begins at line 241 dot 1; line latch - 1 dot 260 is
   ; 7079 + 341 x latch dots (2359.7 + 113.7 x latch CPU cycles) later. About 32 cycles go before
   ; the first pass, a pass takes 13 cycles and every 256th pass 12 more. One line more or less
@@ -199,11 +307,64 @@ measure_irq:
   sta $E000
   rts
 
-irq:
+; Counts entries and entries while a handler runs; in irq_mode 1 also records the return
+; address of the first two, and the first one moves the latch to $28 and waits about 20 lines
+; without acknowledging.
+irq_body:
+  pha
+  txa
+  pha
+  lda in_handler
+  beq @outer
+  inc nested
+@outer:
+  inc in_handler
   inc irq_count
+  lda irq_mode
+  beq @done
+  tsx                     ; X, A, P, PCL, PCH above the stack pointer
+  lda $0104, x
+  sta pc_lo
+  lda $0105, x
+  ldx irq_count
+  cpx #3
+  bcs @done
+  sta ret_hi - 1, x
+  lda pc_lo
+  sta ret_lo - 1, x
+  cpx #1
+  bne @done
+  lda #$28
+  sta $C000
+  ldx #0
+@wait1:
+  dex
+  bne @wait1
+@wait2:
+  dex
+  bne @wait2
+@done:
+  dec in_handler
+  pla
+  tax
+  pla
   rti
 
-nmi:
+; Keeps P as seen inside the handler and the P the entry pushed.
+nmi_body:
+  pha
+  php
+  pla
+  sta nmi_p
+  txa
+  pha
+  tsx                     ; X, A, P above the stack pointer
+  lda $0103, x
+  sta nmi_pushed
+  pla
+  tax
+  inc nmi_seen
+  pla
   rti
 
 .segment "VECTORS"

@@ -126,12 +126,14 @@ inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
   VELMORA_BOARD(Mapper4, irq_latch)
   VELMORA_BOARD(Mapper4, irq_enabled)
   VELMORA_BOARD(Mapper4, bank_select)
+  VELMORA_BOARD(Mapper4, irq_pending)
   VELMORA_BOARD(Mapper65, prg_regs)
   VELMORA_BOARD(Mapper65, chr_regs)
   VELMORA_BOARD(Mapper65, irq_counter)
   VELMORA_BOARD(Mapper65, irq_enabled)
   VELMORA_BOARD(Mapper65, irq_reload_high)
   VELMORA_BOARD(Mapper65, irq_reload_low)
+  VELMORA_BOARD(Mapper65, irq_pending)
 #undef VELMORA_BOARD
   d.Field("board.prg_bank_size", a->prg_bank_size, b->prg_bank_size);
   // The CPU's view of the whole PRG window, which covers any page table a board keeps.

@@ -8,11 +8,12 @@ set(VELMORA_RUN_EXPECT ${CMAKE_CURRENT_LIST_DIR}/scripts/RunExpect.cmake)
 set(VELMORA_RUNNER_WORK ${CMAKE_BINARY_DIR}/test-work/runner)
 file(MAKE_DIRECTORY ${VELMORA_RUNNER_WORK})
 
-# velmora_runner_test(NAME [EXIT n] [STDOUT regex] [STDERR regex] [PNG file] [WAV file SAMPLES n]
-#                     [ABSENT file] [FILE file FILE_TEXT regex] ARGS runner arguments...)
+# velmora_runner_test(NAME [EXIT n] [STDOUT regex] [STDERR regex] [PNG file]
+#                     [WAV file SAMPLES n [SILENT_FROM i]] [ABSENT file] [FILE file FILE_TEXT regex]
+#                     ARGS runner arguments...)
 function(velmora_runner_test name)
-  cmake_parse_arguments(T "" "EXIT;STDOUT;STDERR;PNG;WAV;SAMPLES;ABSENT;FILE;FILE_TEXT" "ARGS"
-                        ${ARGN})
+  cmake_parse_arguments(T "" "EXIT;STDOUT;STDERR;PNG;WAV;SAMPLES;SILENT_FROM;ABSENT;FILE;FILE_TEXT"
+                        "ARGS" ${ARGN})
   set(defines)
   if(DEFINED T_EXIT)
     list(APPEND defines -DEXPECT_EXIT=${T_EXIT})
@@ -35,6 +36,9 @@ function(velmora_runner_test name)
   if(DEFINED T_WAV)
     list(APPEND defines -DEXPECT_WAV=${T_WAV} -DWAV_SAMPLES=${T_SAMPLES})
   endif()
+  if(DEFINED T_SILENT_FROM)
+    list(APPEND defines -DWAV_SILENT_FROM=${T_SILENT_FROM})
+  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} ${defines} -P ${VELMORA_RUN_EXPECT} --
             $<TARGET_FILE:velmora-headless> ${T_ARGS}
@@ -55,9 +59,28 @@ velmora_runner_test(runner.render_scene.png
 velmora_runner_test(runner.render_scene.wav
   ARGS --frames 60 --wav ${VELMORA_RUNNER_WORK}/render_scene.wav ${rom}/render_scene.nes
   WAV ${VELMORA_RUNNER_WORK}/render_scene.wav SAMPLES 22050)
+# A triangle note stopped by $4008 = $80 after 30 frames: a tone, then silence. 60 frames of 367.5
+# samples; from frame 32 (11760 samples) on nothing may be heard.
+velmora_runner_test(runner.triangle_stop.wav
+  ARGS --frames 60 --wav ${VELMORA_RUNNER_WORK}/triangle_stop.wav ${rom}/triangle_stop.nes
+  WAV ${VELMORA_RUNNER_WORK}/triangle_stop.wav SAMPLES 22050 SILENT_FROM 11760)
 velmora_runner_test(runner.trace_to_stdout
   ARGS --instructions 3 --trace - ${rom}/render_scene.nes
   STDOUT "^8000  A:00 X:00 Y:00 P:24 SP:FD CYC:7\n8001  A:00 X:00 Y:00 P:24 SP:FD CYC:9\n8002  A:00 X:00 Y:00 P:24 SP:FD CYC:11\n$")
+# Inside the handlers of the board-4 ROM (first instructions at $E004 for NMI, $E001 for IRQ) the
+# trace shows I set: both entries set it.
+velmora_runner_test(runner.trace_shows_i_inside_handlers
+  ARGS --frames 6 --trace ${VELMORA_RUNNER_WORK}/mapper4-trace.txt ${rom}/mapper4.nes
+  FILE ${VELMORA_RUNNER_WORK}/mapper4-trace.txt
+  FILE_TEXT "\nE004  A:[0-9A-F]+ X:[0-9A-F]+ Y:[0-9A-F]+ P:[0-9A-F][4-7C-F] .*\nE001  A:[0-9A-F]+ X:[0-9A-F]+ Y:[0-9A-F]+ P:[0-9A-F][4-7C-F] ")
+
+# A CHR ROM cartridge that clears $0000-$1FFF through PPUDATA: the pattern tables stay (checked by
+# the ROM through $6000) and its tile fills the screen (hash locked after looking at the PNG; a
+# wiped pattern table gives the plain backdrop, d8d2ff43).
+velmora_runner_test(runner.chr_rom_clear
+  ARGS --blargg --frames 60 ${rom}/chr_rom_clear.nes STDOUT "passed\nresult 0\n")
+velmora_runner_test(runner.chr_rom_clear.hash
+  ARGS --frames 30 --hash ${rom}/chr_rom_clear.nes STDOUT "^f9d95f72\n$")
 
 # The pad through --input, reported by the ROM through $6000.
 set(all_buttons "0:-,10:A,20:B,30:s,40:S,50:U,60:D,70:L,80:R,90:AR,100:-")

@@ -2,7 +2,8 @@
 #   cmake [-DEXPECT_EXIT=N] [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex]
 #         [-DEXPECT_PNG=file] [-DEXPECT_WAV=file -DWAV_SAMPLES=N] -P RunExpect.cmake -- COMMAND...
 # EXPECT_EXIT defaults to 0. EXPECT_PNG: the file must exist and start with PNG's signature.
-# EXPECT_WAV: a 22050 Hz 8-bit mono WAV with WAV_SAMPLES samples, not all of them silence.
+# EXPECT_WAV: a 22050 Hz 8-bit mono WAV with WAV_SAMPLES samples, not all of them silence; with
+# WAV_SILENT_FROM=N also nothing but silence (the zero level $80) from sample N on.
 # EXPECT_ABSENT: a file that must not be there afterwards.
 # EXPECT_FILE with EXPECT_FILE_TEXT: a text file that must exist and match the regex.
 cmake_minimum_required(VERSION 3.22)
@@ -84,6 +85,17 @@ if(DEFINED EXPECT_WAV)
   endif()
   file(READ ${EXPECT_WAV} samples OFFSET 44 HEX)
   string(REGEX MATCHALL ".." samples "${samples}")
+  if(DEFINED WAV_SILENT_FROM)
+    math(EXPR from "44 + ${WAV_SILENT_FROM}")
+    file(READ ${EXPECT_WAV} rest OFFSET ${from} HEX)
+    string(REGEX MATCHALL ".." rest "${rest}")
+    list(REMOVE_ITEM rest "80")
+    list(LENGTH rest heard)
+    if(heard GREATER 0)
+      message(FATAL_ERROR "${EXPECT_WAV}: ${heard} samples from sample ${WAV_SILENT_FROM} on are "
+                          "not silence (80)")
+    endif()
+  endif()
   list(REMOVE_ITEM samples "80")
   if(NOT samples)
     message(FATAL_ERROR "${EXPECT_WAV} holds only silence")

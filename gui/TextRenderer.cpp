@@ -1,0 +1,72 @@
+#include "gui/TextRenderer.h"
+
+#include "foundation/Logger.h"
+
+namespace {
+
+constexpr const char* kFontFile = "consolab.ttf";
+constexpr int kPointSize = 12;
+
+}  // namespace
+
+TextRenderer& TextRenderer::Instance() {
+  static TextRenderer instance(DefaultFontPath());
+  return instance;
+}
+
+std::string TextRenderer::DefaultFontPath() {
+  std::string path;
+  // SDL's folder ends with a separator; without one the font is looked up in the working folder.
+  if (char* base = SDL_GetBasePath()) {
+    path = base;
+    SDL_free(base);
+  }
+  return path + kFontFile;
+}
+
+TextRenderer::TextRenderer(const std::string& fontPath) {
+  font = TTF_OpenFont(fontPath.c_str(), kPointSize);
+  // Without the font the toolkit still draws its frames and title bars, just no text.
+  if (font == nullptr) Logger::Instance().Error("Cannot open font %s", fontPath.c_str());
+}
+
+TextRenderer::~TextRenderer() {
+  // SDL_ttf is never shut down by the host, so the font is still valid at process exit.
+  if (font != nullptr) TTF_CloseFont(font);
+  font = nullptr;
+}
+
+int TextRenderer::TextWidth(const std::string& text) {
+  if (font == nullptr || target == nullptr) return 0;
+  SDL_Surface* surface = TTF_RenderText_Blended(font, text.c_str(), color);
+  if (surface == nullptr) return 0;
+  const int width = surface->w;
+  SDL_FreeSurface(surface);
+  return width;
+}
+
+int TextRenderer::FontHeight() {
+  if (font == nullptr || target == nullptr) return 0;
+  return TTF_FontHeight(font);
+}
+
+void TextRenderer::DrawText(int x, int y, int w, int h, TextAlign align, const std::string& text) {
+  if (font == nullptr || target == nullptr) return;
+  SDL_Surface* surface = TTF_RenderText_Blended(font, text.c_str(), color);
+  if (surface == nullptr) return;  // an empty text, or one SDL_ttf cannot render
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(target, surface);
+  SDL_FreeSurface(surface);
+  if (texture == nullptr) return;
+  int tw = 0;
+  int th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const int bw = w != 0 ? w : tw;
+  const int bh = h != 0 ? h : th;
+  SDL_Rect destination{x, y, tw, th};
+  if (align == TextAlign::Center) {
+    destination.x = x + bw / 2 - tw / 2;
+    destination.y = y + bh / 2 - th / 2;
+  }
+  SDL_RenderCopy(target, texture, nullptr, &destination);
+  SDL_DestroyTexture(texture);
+}
