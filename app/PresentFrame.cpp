@@ -30,7 +30,7 @@ void PresentFrame(PPU& ppu, SDL_Texture* canvas) {
   // Rows are exactly 1024 bytes, so the output runs on contiguously.
   auto* out = static_cast<uint32_t*>(pixels);
   const uint8_t* in = ppu.frame_buffer;
-  for (int i = 0; i < kWidth * kVisibleRows; ++i) out[i] = SystemColor(in[i]);
+  ConvertFrame(in, out, kWidth * kVisibleRows);
   SDL_UnlockTexture(canvas);
 
   std::memset(ppu.frame_buffer, kEmptyIndex, sizeof ppu.frame_buffer);

@@ -19,12 +19,20 @@ class Mapper {
   // through the derived destructor.
   virtual ~Mapper() = default;
 
+  // Points the PRG page table at the banks the board's registers select; the loader calls it
+  // once the data is in place, and the boards after every register write that moves a bank.
+  virtual void MapPrg() {}
+
   std::vector<uint8_t> prg;
   std::vector<uint8_t> chr;
   int32_t prg_banks = 0;  // 16 KB units in prg
   int32_t chr_banks = 0;  // 8 KB units in chr
   PPU* ppu;               // not owned
   int32_t prg_bank_size = 16384;
+  // The CPU's view of $8000-$FFFF in four 8 KB pages, for the bus to read without a virtual
+  // call. A null page is read through Read (a board without a table, or a page that would lie
+  // past the data); Read stays the definition that the table follows.
+  const uint8_t* prgPages[4] = {};
 
  protected:
   // Mapper.cpp
@@ -42,6 +50,33 @@ class Mapper {
   uint8_t PrgWindow(uint16_t offset) const {
     const uint32_t size = PrgUnits() * 16384u;
     return PrgAt(offset < size ? offset : offset % size);
+  }
+  // Page `slot` ($8000 + slot * $2000) shows the 8 KB of prg from `start` on.
+  void MapPrgPage(uint32_t slot, uint32_t start) {
+    prgPages[slot & 3] = start + 8192u <= prg.size() ? prg.data() + start : nullptr;
+  }
+  // Both pages of a 16 KB half (0 = $8000, 1 = $C000) show the 16 KB unit `unit`.
+  void MapPrg16k(uint32_t half, uint32_t unit) {
+    MapPrgPage(2 * half, unit * 16384u);
+    MapPrgPage(2 * half + 1, unit * 16384u + 8192u);
+  }
+  // Boards 4 and 65: an 8 KB bank number per page, read alike through Read and the table.
+  uint8_t ReadPrg8k(const uint32_t (&banks)[4], uint16_t offset) const {
+    return PrgAt(banks[(offset >> 13) & 3] * 8192u + (offset & 0x1FFFu));
+  }
+  void MapPrg8k(const uint32_t (&banks)[4]) {
+    for (uint32_t slot = 0; slot < 4; ++slot) MapPrgPage(slot, banks[slot] * 8192u);
+  }
+  // The whole image over the 32 KB window (boards 0 and 3), as PrgWindow reads it.
+  void MapPrgWindow() {
+    const uint32_t size = PrgUnits() * 16384u;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+      if (size == 0) {
+        prgPages[slot] = nullptr;
+      } else {
+        MapPrgPage(slot, (slot * 8192u) % size);
+      }
+    }
   }
   // PRG counts the boards divide by; 0 when no data is loaded.
   uint32_t PrgUnits() const { return prg_banks > 0 ? static_cast<uint32_t>(prg_banks) : 0; }

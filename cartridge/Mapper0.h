@@ -8,4 +8,5 @@ class Mapper0 : public Mapper {
   explicit Mapper0(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override { MapPrgWindow(); }
 };

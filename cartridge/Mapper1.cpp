@@ -4,25 +4,29 @@ Mapper1::Mapper1(PPU* ppu) : Mapper(ppu) {
   prg_bank_size = 16384;
 }
 
-uint8_t Mapper1::Read(uint16_t offset) {
-  if (prg_banks <= 0) return NoPrg("Mapper1: No PRG rom loaded");
+uint32_t Mapper1::UnitAt(bool upper) const {
   const uint32_t units = PrgUnits();
-  const uint32_t inBank = offset & 0x3FFFu;
-  const bool upper = offset >= 0x4000;
-  uint32_t unit;
   if (!prg_16k) {
     // 32 KB mode: the window starts at the even unit of prg_bank's pair (the low bit is ignored,
     // as a 32 KB bank number would have it), moved back so that both halves stay inside the
     // data; a single 16 KB unit shows in both halves.
     uint32_t first = prg_bank & ~1u;
     if (first + 2 > units) first = units >= 2 ? units - 2 : 0;
-    unit = first + (upper && units >= 2 ? 1 : 0);
-  } else if (fix_last) {
-    unit = upper ? 15u % units : prg_bank;
-  } else {
-    unit = upper ? prg_bank : 0;
+    return first + (upper && units >= 2 ? 1 : 0);
   }
-  return PrgAt(unit * 16384u + inBank);
+  if (fix_last) return upper ? 15u % units : prg_bank;
+  return upper ? prg_bank : 0;
+}
+
+uint8_t Mapper1::Read(uint16_t offset) {
+  if (prg_banks <= 0) return NoPrg("Mapper1: No PRG rom loaded");
+  return PrgAt(UnitAt(offset >= 0x4000) * 16384u + (offset & 0x3FFFu));
+}
+
+void Mapper1::MapPrg() {
+  if (prg_banks <= 0) return;
+  MapPrg16k(0, UnitAt(false));
+  MapPrg16k(1, UnitAt(true));
 }
 
 void Mapper1::Write(uint16_t offset, uint8_t value) {
@@ -32,11 +36,13 @@ void Mapper1::Write(uint16_t offset, uint8_t value) {
     fix_last = 1;
     prg_16k = 1;
     prg_bank_size = 16384;
+    MapPrg();
     return;
   }
   shift = static_cast<uint8_t>(((value & 1) << 4) | (shift >> 1));
   if (++write_count < 5) return;
   LoadRegister(offset, shift);
+  MapPrg();
   write_count = 0;
   shift = 0;
 }

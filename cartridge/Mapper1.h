@@ -11,6 +11,7 @@ class Mapper1 : public Mapper {
   explicit Mapper1(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override;
 
   uint8_t write_count = 0;  // bits received since the last register load
   uint8_t shift = 0;        // serial shift register, 5 bits
@@ -23,4 +24,5 @@ class Mapper1 : public Mapper {
 
  private:
   void LoadRegister(uint16_t offset, uint8_t s);
+  uint32_t UnitAt(bool upper) const;  // the 16 KB unit shown at $8000 (false) or $C000 (true)
 };

@@ -11,6 +11,7 @@ class Mapper3 : public Mapper {
   explicit Mapper3(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override { MapPrgWindow(); }
 
   int32_t chr_bank_size = 8192;
 };

@@ -6,25 +6,26 @@ Mapper4::Mapper4(PPU* ppu) : Mapper(ppu) {
   prg_bank_size = 8192;
 }
 
+void Mapper4::PrgBanks(uint32_t (&banks)[4]) const {
+  const uint32_t n = PrgUnits() * 2;  // 8 KB banks
+  banks[0] = prg_mode ? n - 2 : regs[6];
+  banks[1] = regs[7];
+  banks[2] = prg_mode ? regs[6] : n - 2;
+  banks[3] = n - 1;
+}
+
 uint8_t Mapper4::Read(uint16_t offset) {
   if (prg_banks <= 0) return NoPrg("Mapper4: No PRG rom loaded");
-  const uint32_t n = PrgUnits() * 2;  // 8 KB banks
-  uint32_t bank;
-  switch (offset >> 13) {
-    case 0:
-      bank = prg_mode ? n - 2 : regs[6];
-      break;
-    case 1:
-      bank = regs[7];
-      break;
-    case 2:
-      bank = prg_mode ? regs[6] : n - 2;
-      break;
-    default:
-      bank = n - 1;
-      break;
-  }
-  return PrgAt(bank * 8192u + (offset & 0x1FFFu));
+  uint32_t banks[4];
+  PrgBanks(banks);
+  return ReadPrg8k(banks, offset);
+}
+
+void Mapper4::MapPrg() {
+  if (prg_banks <= 0) return;
+  uint32_t banks[4];
+  PrgBanks(banks);
+  MapPrg8k(banks);
 }
 
 void Mapper4::Write(uint16_t offset, uint8_t value) {
@@ -33,10 +34,12 @@ void Mapper4::Write(uint16_t offset, uint8_t value) {
       prg_mode = (value >> 6) & 1;
       chr_invert = (value >> 7) & 1;
       bank_select = value & 7;
+      MapPrg();
       break;
     case 0x8001:
       if (bank_select >= 6) {
         if (prg_banks > 0) regs[bank_select] = static_cast<uint8_t>(value % (PrgUnits() * 2));
+        MapPrg();
       } else if (chr_banks > 0) {
         regs[bank_select] = static_cast<uint8_t>(value % (ChrUnits() * 8));
         CopyChrBanks();

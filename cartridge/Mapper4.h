@@ -12,6 +12,7 @@ class Mapper4 : public Mapper {
   explicit Mapper4(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override;
 
   uint8_t prg_mode = 0;      // $8000 bit 6: 1 swaps R6 ($8000) with the fixed second-to-last bank
   uint8_t chr_invert = 0;    // $8000 bit 7: 1 swaps the 2 KB and the 1 KB halves
@@ -25,4 +26,5 @@ class Mapper4 : public Mapper {
 
  private:
   void CopyChrBanks();
+  void PrgBanks(uint32_t (&banks)[4]) const;  // the 8 KB bank of each CPU page
 };

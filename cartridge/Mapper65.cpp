@@ -4,12 +4,24 @@ Mapper65::Mapper65(PPU* ppu) : Mapper(ppu) {
   prg_bank_size = 8192;
 }
 
+void Mapper65::PrgBanks(uint32_t (&banks)[4]) const {
+  const uint32_t n = PrgUnits() * 2;  // 8 KB banks
+  for (uint32_t slot = 0; slot < 3; ++slot) banks[slot] = prg_regs[slot] % n;
+  banks[3] = n - 1;
+}
+
 uint8_t Mapper65::Read(uint16_t offset) {
   if (prg_banks <= 0) return NoPrg("Mapper65: No PRG rom loaded");
-  const uint32_t n = PrgUnits() * 2;  // 8 KB banks
-  const uint32_t slot = offset >> 13;
-  const uint32_t bank = slot == 3 ? n - 1 : prg_regs[slot] % n;
-  return PrgAt(bank * 8192u + (offset & 0x1FFFu));
+  uint32_t banks[4];
+  PrgBanks(banks);
+  return ReadPrg8k(banks, offset);
+}
+
+void Mapper65::MapPrg() {
+  if (prg_banks <= 0) return;
+  uint32_t banks[4];
+  PrgBanks(banks);
+  MapPrg8k(banks);
 }
 
 void Mapper65::Write(uint16_t offset, uint8_t value) {
@@ -20,6 +32,7 @@ void Mapper65::Write(uint16_t offset, uint8_t value) {
     case 0xA000:
     case 0xC000:
       if (n > 0) prg_regs[(address - 0x8000) >> 13] = static_cast<uint8_t>(value % n);
+      MapPrg();
       return;
     case 0x9001:
       SetMirroring((value & 0x80) ? Horizontal : Vertical);

@@ -12,6 +12,7 @@ class Mapper65 : public Mapper {
   explicit Mapper65(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override;
 
   int32_t chr_bank_size = 1024;
   uint8_t prg_regs[3] = {0, 1, 14};  // $8000, $A000, $C000: 8 KB banks
@@ -23,4 +24,7 @@ class Mapper65 : public Mapper {
   // A request not yet taken: one flag, not a queue. Cleared when the CPU enters IRQ and by the
   // acknowledge, a write to $9003 or $9004.
   bool irq_pending = false;
+
+ private:
+  void PrgBanks(uint32_t (&banks)[4]) const;  // the 8 KB bank of each CPU page
 };

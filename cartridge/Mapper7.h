@@ -10,6 +10,7 @@ class Mapper7 : public Mapper {
   explicit Mapper7(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void MapPrg() override;
 
   uint8_t bank = 0;  // 32 KB bank at $8000
 };

@@ -102,6 +102,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   mapper.prg = header.prg;
   mapper.prg_banks = static_cast<int32_t>(mapper.prg.size() / kPrgUnit);
   log.Success("%zuB PRG_ROM copied", kPrgUnit * header.prg_units);
+  mapper.MapPrg();
 
   if (header.chr_units != 0) {
     mapper.chr = header.chr;

@@ -34,6 +34,7 @@ uint8_t Memory::ReadController() {
 
 void Memory::WriteIO(uint16_t address, uint8_t value) {
   if (address == 0x4014) {
+    PayPPUDebt(*this);
     SpriteDMA(value);
   } else if (address == 0x4016) {
     controllerShift = 7;  // the written value is not examined
@@ -41,6 +42,15 @@ void Memory::WriteIO(uint16_t address, uint8_t value) {
     if (apuLink != nullptr) apuLink->WriteRegister(address, value);
   }
   // $4018-$5FFF: nothing answers.
+}
+
+void Memory::SyncPPU() {
+  // The debt never reaches an event (the scheduler pays it in full before one), so these dots
+  // raise no interrupt and never end the frame: the PPU alone runs them.
+  const int32_t dots = static_cast<int32_t>(ppuDebt * 3);
+  ppuDebt = 0;
+  dotsToEvent -= dots;
+  if (ppuLink != nullptr) ppuLink->Run(static_cast<uint32_t>(dots));
 }
 
 void Memory::SpriteDMA(uint8_t page) {

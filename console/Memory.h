@@ -30,4 +30,12 @@ class Memory {
   std::unique_ptr<Mapper> mapper;  // created by the loader; may be empty
   PPU* ppuLink = nullptr;
   APU* apuLink = nullptr;
+
+  // The catch-up scheduler's debt: CPU cycles whose PPU dots have not been run yet. Anything that
+  // can observe or change the PPU (its registers, $4014, a cartridge write) first pays it off
+  // through SyncPPU, so it sees the PPU exactly as the dot-by-dot scheduler would have left it.
+  // Always 0 outside RunFrame and under the reference scheduler.
+  uint32_t ppuDebt = 0;     // in CPU cycles
+  int32_t dotsToEvent = 0;  // dots from the PPU's position to the next interrupt or frame end
+  void SyncPPU();           // console/Memory.cpp
 };

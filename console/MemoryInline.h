@@ -14,18 +14,30 @@
 // Offsets are masked to their region rather than subtracted, so a caller that passes a region
 // not matching the address still lands inside the device it named instead of outside its memory.
 
+// Brings the PPU up to date before an access that can observe or change it.
+[[gnu::always_inline]] inline void PayPPUDebt(Memory& memory) {
+  if (memory.ppuDebt != 0) [[unlikely]]
+    memory.SyncPPU();
+}
+
 inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
   switch (region & 7) {
     case 0:
       return memory.ram[address & 0x07FF];
     case 1:
+      PayPPUDebt(memory);
       return memory.ppuLink != nullptr ? memory.ppuLink->ReadRegister(address & 7) : 0;
     case 2:
       return address == 0x4016 ? memory.ReadController() : 0;
     case 3:
       return memory.sram[address & 0x1FFF];
-    default:
-      return memory.mapper != nullptr ? memory.mapper->Read(address & 0x7FFF) : 0;
+    default: {
+      Mapper* board = memory.mapper.get();
+      if (board == nullptr) return 0;
+      // Through the board's page table; a page without one asks the board.
+      const uint8_t* page = board->prgPages[(address >> 13) & 3];
+      return page != nullptr ? page[address & 0x1FFF] : board->Read(address & 0x7FFF);
+    }
   }
 }
 
@@ -37,6 +49,7 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
       return;
     }
     case 1:
+      PayPPUDebt(memory);
       if (memory.ppuLink != nullptr) memory.ppuLink->WriteRegister(address & 7, value);
       return;
     case 2:
@@ -46,6 +59,10 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
       memory.sram[address & 0x1FFF] = value;
       return;
     default:
+      // Boards switch pattern memory and mirroring, and board 4 moves its interrupt line: the
+      // PPU catches up first, and the scheduler looks for its next event afresh afterwards.
+      PayPPUDebt(memory);
+      memory.dotsToEvent = 0;
       if (memory.mapper != nullptr) memory.mapper->Write(address & 0x7FFF, value);
       return;
   }

@@ -11,6 +11,11 @@
 class Mapper4;
 class Mapper65;
 
+// How RunFrame brings the PPU along. Reference: after every instruction, dot by dot, the
+// definition. CatchUp: the CPU runs ahead and the PPU catches up only when something can observe
+// or change it; the results are the same at every point a program or host can see.
+enum class SchedulerMode : uint8_t { Reference, CatchUp };
+
 // The running console and the header of the last cartridge file.
 class NES {
  public:
@@ -51,4 +56,6 @@ class NES {
   // CPU cycles since power-on, counting the reset sequence and every NMI entry's 7 cycles (the
   // CYC column of a trace). Not part of the emulation: nothing reads it back.
   uint64_t cpuCycles = 0;
+
+  SchedulerMode scheduler = SchedulerMode::CatchUp;
 };

@@ -39,9 +39,9 @@ inline void Mapper65Count(Mapper65* board, int cycles) {
 }
 
 // One dot: the PPU step, the NMI it may raise, and (on a Mapper4 board) the scanline interrupt.
-// Returns whether vertical blank began on this dot.
+// An NMI's 7 cycles join the dots still to run. Returns whether vertical blank began on this dot.
 template <bool kMapper4>
-[[gnu::always_inline]] inline bool RunDot(NES& nes, CPU_interpreter& cpu, int& owed) {
+[[gnu::always_inline]] inline bool RunDot(NES& nes, CPU_interpreter& cpu, int& dotsLeft) {
   PPU& ppu = cpu.ppu;
   const uint8_t result = ppu.Step();
   bool vblankBegan = false;
@@ -50,7 +50,7 @@ template <bool kMapper4>
     if (result == 2) {
       cpu.NMI();
       nes.cpuCycles += kNmiCycles;
-      owed += kNmiCycles;
+      dotsLeft += kNmiCycles * kDotsPerCycle;
     }
   }
   if constexpr (kMapper4) {
@@ -59,23 +59,27 @@ template <bool kMapper4>
   return vblankBegan;
 }
 
-// Turns the CPU cycles still owed into PPU dots, three per cycle. An NMI raised on the way is
-// entered at once and its 7 cycles join the run as 21 more dots, so the run always pays off
-// everything it owes and ends with owed = 0. Returns whether vertical blank began during the run.
+// Runs dots one by one, with an NMI raised on the way entered at once and its 7 cycles joining
+// the run as 21 more dots, so the run always pays off everything it owes. Returns whether
+// vertical blank began during the run.
 template <bool kMapper4>
-inline bool RunDots(NES& nes, CPU_interpreter& cpu, int owed) {
+inline bool RunDotsOneByOne(NES& nes, CPU_interpreter& cpu, int dots) {
   bool vblankBegan = false;
-  while (owed > 0) {
-    --owed;
-    vblankBegan |= RunDot<kMapper4>(nes, cpu, owed);
-    vblankBegan |= RunDot<kMapper4>(nes, cpu, owed);
-    vblankBegan |= RunDot<kMapper4>(nes, cpu, owed);
+  while (dots > 0) {
+    --dots;
+    vblankBegan |= RunDot<kMapper4>(nes, cpu, dots);
   }
   return vblankBegan;
 }
 
+inline bool RunDotsOneByOne(NES& nes, CPU_interpreter& cpu, int dots) {
+  return nes.mapper4 != nullptr ? RunDotsOneByOne<true>(nes, cpu, dots)
+                                : RunDotsOneByOne<false>(nes, cpu, dots);
+}
+
+// Turns the CPU cycles still owed into PPU dots, three per cycle, the reference way.
 inline bool RunDots(NES& nes, CPU_interpreter& cpu, int owed) {
-  return nes.mapper4 != nullptr ? RunDots<true>(nes, cpu, owed) : RunDots<false>(nes, cpu, owed);
+  return RunDotsOneByOne(nes, cpu, owed * kDotsPerCycle);
 }
 
 inline bool Jammed() {
@@ -114,9 +118,84 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
   }
 }
 
+constexpr int32_t kDotsPerLine = 341;
+constexpr int32_t kDotsPerFrame = 262 * kDotsPerLine;
+
+// Dots from the PPU's position until the dot (line s, dot d) has been run, counting that dot.
+inline int32_t DotsUntil(const PPU& ppu, int32_t s, int32_t d) {
+  const int32_t now = (ppu.scanline + 1) * kDotsPerLine + static_cast<int32_t>(ppu.dot);
+  const int32_t then = (s + 1) * kDotsPerLine + d;
+  return (then - now + kDotsPerFrame) % kDotsPerFrame + 1;
+}
+
+// The dots the PPU may run before something happens that the CPU must meet at an instruction
+// boundary: the start of vertical blank (NMI, end of frame) or the board 4 interrupt check that
+// will fire. Both depend only on the PPU's position and on board registers, which change only
+// through cartridge writes (and those reset the count).
+inline int32_t DotsToEvent(const NES& nes, const PPU& ppu) {
+  int32_t dots = DotsUntil(ppu, 241, 1);
+  const Mapper4* board = nes.mapper4;
+  if (board != nullptr && board->irq_enabled) {
+    // Mapper4Check runs after the dot that leaves ppu.dot at kMapper4Dot on line latch - 1.
+    const int32_t line = static_cast<int32_t>(board->irq_latch) - 1;
+    const int32_t irq = DotsUntil(ppu, line, static_cast<int32_t>(kMapper4Dot) - 1);
+    if (irq < dots) dots = irq;
+  }
+  return dots;
+}
+
+// The same frame as RunFrameLoop with the PPU running behind the CPU. Before each instruction the
+// debt is paid only if its dots reach the next event; otherwise it grows, and the bus pays it
+// when an access can see the PPU. Events are met with the reference dot loop, so NMI and IRQ are
+// entered on the same dot and before the same instruction as there.
+bool RunFrameCatchUp(NES& nes) {
+  if (nes.console == nullptr) return false;
+  CPU_interpreter& cpu = *nes.console;
+  Memory& memory = cpu.memory;
+  int apuCycles = 0;
+  bool frameDone = false;
+  memory.ppuDebt = 0;
+  memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
+  for (;;) {
+    const int32_t debtDots = static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
+    if (debtDots >= memory.dotsToEvent) {
+      // The dots before the event cannot raise anything; from the event on, one by one.
+      const int32_t quiet = memory.dotsToEvent - 1;
+      memory.ppuDebt = 0;
+      if (quiet > 0) cpu.ppu.Run(static_cast<uint32_t>(quiet));
+      if (RunDotsOneByOne(nes, cpu, debtDots - (quiet > 0 ? quiet : 0))) frameDone = true;
+      memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
+    }
+
+    const int cycles = cpu.Step();
+    nes.cpuCycles += static_cast<uint64_t>(cycles);
+    if (cpu.jammed) {
+      // The reference has run every earlier instruction's dots; this one's are dropped.
+      memory.SyncPPU();
+      return Jammed();
+    }
+    memory.ppuDebt += static_cast<uint32_t>(cycles);
+    apuCycles += cycles;
+
+    if (apuCycles > kApuBudget) {
+      cpu.apu.FrameStep();
+      apuCycles = 0;
+    }
+    Mapper65Count(nes.mapper65, cycles);
+    TakePendingIrq(nes.irqPending, cpu);
+    cpu.apu.CountInstruction();
+    if (frameDone) {
+      // As in the reference, the frame's last instruction's dots are never run.
+      memory.ppuDebt = 0;
+      return true;
+    }
+  }
+}
+
 }  // namespace
 
 bool NES::RunFrame() {
+  if (scheduler == SchedulerMode::CatchUp) return RunFrameCatchUp(*this);
   return RunFrameLoop(*this, [] { return true; });
 }
 

@@ -29,6 +29,11 @@ class PPU {
   // PPUStep.h (inline: the hot path) and PPURenderer.cpp: one dot. 0 nothing; 1 vertical blank
   // began with NMI disabled; 2 with NMI enabled.
   uint8_t Step();
+  // PPUFastRun.cpp: `dots` dots known to contain no start of vertical blank, with the same
+  // result as as many Steps.
+  void Run(uint32_t dots);
+  void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
+  void RunTiles(uint32_t d, int s, uint32_t count, const uint8_t (&colours)[16]);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   void RenderEdgeDot(uint32_t d, int s);
   uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The 64 display colours of the PPU colour indices, as 0xRRGGBB.
@@ -7,4 +8,10 @@ extern const uint32_t SystemPalette[64];
 
 // The colour of any palette byte as an opaque ARGB8888 pixel. The palette memory keeps all eight
 // bits a game writes; like the console's six-bit palette, only the low six bits choose the colour.
-inline uint32_t SystemColor(uint8_t index) { return 0xFF000000u | SystemPalette[index & 63]; }
+inline uint32_t SystemColor(uint8_t index) {
+  return 0xFF000000u | SystemPalette[index & 63];
+}
+
+// The one frame conversion: `count` palette indices to opaque ARGB8888 pixels through the system
+// palette. The desktop program presents frames with it; the runner's --bench and --png use it.
+void ConvertFrame(const uint8_t* indices, uint32_t* pixels, size_t count);

@@ -12,9 +12,5 @@ constexpr size_t kFramePixels = static_cast<size_t>(kFrameWidth) * kFrameHeight;
 // CRC-32 (the zip/PNG polynomial) of a byte range.
 uint32_t Crc32(const uint8_t* data, size_t size);
 
-// Palette indices -> opaque ARGB8888 through the system palette, as the desktop program presents
-// a frame.
-void ConvertFrame(const uint8_t* indices, uint32_t* pixels);
-
 // Writes the picture of 256x240 palette indices as a PNG; false with SDL's reason on failure.
 bool SaveFramePng(const uint8_t* indices, const std::string& path, std::string& error);

@@ -10,6 +10,7 @@
 #include "console/NES.h"
 #include "foundation/Logger.h"
 #include "foundation/Version.h"
+#include "ppu/SystemPalette.h"
 #include "tools/BlarggMonitor.h"
 #include "tools/FrameImage.h"
 #include "tools/HeadlessOptions.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     ++framesRun;
     if (keepFrame) std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
     // What the desktop program does with every frame: present it in 32-bit colour, then refill.
-    ConvertFrame(cpu.ppu.frame_buffer, pixels.get());
+    ConvertFrame(cpu.ppu.frame_buffer, pixels.get(), kFramePixels);
     std::memset(cpu.ppu.frame_buffer, kEmptyIndex, sizeof cpu.ppu.frame_buffer);
     if (!ok) {
       jammed = true;

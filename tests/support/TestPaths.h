@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -7,9 +8,18 @@
 // ROMs we assemble from tests/roms at build time.
 namespace testpaths {
 
-inline std::filesystem::path SharedDir() { return VELMORA_SHARED_DIR; }
-inline std::filesystem::path TestRomDir() { return VELMORA_TEST_ROM_DIR; }
-inline std::filesystem::path OutputDir() { return VELMORA_OUTPUT_DIR; }
+// The environment variable VELMORA_SHARED_DIR overrides the built-in place (a worktree whose
+// parent folder has no shared/ next to it).
+inline std::filesystem::path SharedDir() {
+  const char* overridden = std::getenv("VELMORA_SHARED_DIR");
+  return overridden != nullptr && *overridden != '\0' ? overridden : VELMORA_SHARED_DIR;
+}
+inline std::filesystem::path TestRomDir() {
+  return VELMORA_TEST_ROM_DIR;
+}
+inline std::filesystem::path OutputDir() {
+  return VELMORA_OUTPUT_DIR;
+}
 inline std::filesystem::path SharedRom(const std::string& relative) {
   return SharedDir() / "testroms" / relative;
 }

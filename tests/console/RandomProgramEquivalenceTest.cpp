@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/INesFile.h"
+#include "tests/support/RandomProgram.h"
+
+// A fixed sample of the differential fuzz target's inputs: programs that hammer the PPU
+// registers, $4014 and the board registers at varying moments, on every board, must give the
+// same state under the catch-up scheduler as under the reference after every frame.
+
+namespace {
+
+constexpr int kProgramsPerBoard = 12;
+constexpr int kFrames = 6;
+
+std::vector<uint8_t> Input(uint8_t boardIndex, uint32_t seed) {
+  std::vector<uint8_t> bytes(600);
+  uint32_t x = seed * 2654435761u + 12345u;
+  for (uint8_t& b : bytes) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  bytes[0] = boardIndex;
+  return bytes;
+}
+
+class RandomProgramEquivalence : public testing::TestWithParam<int> {};
+
+TEST_P(RandomProgramEquivalence, BothSchedulersAgreeAfterEveryFrame) {
+  const uint8_t boardIndex = static_cast<uint8_t>(GetParam());
+  const int board = randomprogram::kBoards[boardIndex];
+  const auto dir = MakeScratchDir("random-program-" + std::to_string(board));
+  for (int program = 0; program < kProgramsPerBoard; ++program) {
+    const std::vector<uint8_t> input = Input(boardIndex, static_cast<uint32_t>(program));
+    inesfile::Image image(0, 0);
+    image.bytes = randomprogram::BuildImage(input.data(), input.size());
+    const auto path = dir / ("program" + std::to_string(program) + ".nes");
+    image.Write(path);
+    EXPECT_EQ(randomprogram::RunBoth(path, kFrames), "")
+        << "board " << board << ", program " << program;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBoard, RandomProgramEquivalence,
+                         testing::Range(0, static_cast<int>(sizeof randomprogram::kBoards)));
+
+}  // namespace

@@ -1,0 +1,194 @@
+#pragma once
+
+// The first difference between two consoles' observable state, for the tests and the fuzz target
+// that hold the catch-up scheduler and the fast renderer to the reference. Header-only so that
+// the fuzz targets, which link the core alone, can use it.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cartridge/Mapper.h"
+#include "cartridge/Mapper1.h"
+#include "cartridge/Mapper2.h"
+#include "cartridge/Mapper4.h"
+#include "cartridge/Mapper65.h"
+#include "cartridge/Mapper7.h"
+#include "cartridge/Mapper71.h"
+#include "console/NES.h"
+
+namespace consolediff {
+
+class Diff {
+ public:
+  template <typename T>
+  void Field(const char* name, const T& a, const T& b) {
+    if (!first.empty() || a == b) return;
+    first = std::string(name) + ": " + std::to_string(+a) + " vs " + std::to_string(+b);
+  }
+  void Bytes(const char* name, const uint8_t* a, const uint8_t* b, size_t size) {
+    if (!first.empty() || std::memcmp(a, b, size) == 0) return;
+    size_t i = 0;
+    while (a[i] == b[i]) ++i;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s[0x%zX]: %02X vs %02X", name, i, a[i], b[i]);
+    first = text;
+  }
+  std::string first;
+};
+
+inline void ComparePixels(Diff& diff, const PPU& a, const PPU& b) {
+  if (!diff.first.empty()) return;
+  for (int i = 0; i < 256 * 240; ++i) {
+    if (a.frame_buffer[i] == b.frame_buffer[i]) continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "pixel x=%d y=%d: %02X vs %02X", i % 256, i / 256,
+                  a.frame_buffer[i], b.frame_buffer[i]);
+    diff.first = text;
+    return;
+  }
+}
+
+inline void ComparePPU(Diff& d, const PPU& a, const PPU& b) {
+#define VELMORA_FIELD(f) d.Field("ppu." #f, a.f, b.f)
+  VELMORA_FIELD(scanline);
+  VELMORA_FIELD(dot);
+  VELMORA_FIELD(frame_count);
+  VELMORA_FIELD(ignore_writes);
+  VELMORA_FIELD(vblank);
+  VELMORA_FIELD(sprite0_hit);
+  VELMORA_FIELD(sprite_overflow);
+  VELMORA_FIELD(nmi_enabled);
+  VELMORA_FIELD(vram_increment);
+  VELMORA_FIELD(show_background);
+  VELMORA_FIELD(show_sprites);
+  VELMORA_FIELD(tall_sprites);
+  VELMORA_FIELD(show_sprites_left);
+  VELMORA_FIELD(show_background_left);
+  VELMORA_FIELD(nametable_base);
+  VELMORA_FIELD(background_table);
+  VELMORA_FIELD(sprite_table);
+  VELMORA_FIELD(loopy_v);
+  VELMORA_FIELD(loopy_t);
+  VELMORA_FIELD(loopy_x);
+  VELMORA_FIELD(loopy_w);
+  VELMORA_FIELD(read_buffer);
+  VELMORA_FIELD(oam_addr);
+  d.Field("ppu.mirroring", static_cast<int>(a.mirroring), static_cast<int>(b.mirroring));
+  VELMORA_FIELD(tileLatch);
+  VELMORA_FIELD(attributeByteLatch);
+  VELMORA_FIELD(attributeBits);
+  VELMORA_FIELD(patternLowLatch);
+  VELMORA_FIELD(patternHighLatch);
+  VELMORA_FIELD(backgroundShift);
+  VELMORA_FIELD(attributeLatch);
+  VELMORA_FIELD(nextSpriteCount);
+  VELMORA_FIELD(lineSpriteCount);
+#undef VELMORA_FIELD
+  d.Bytes("ppu.palette", a.vram + 0x3F00, b.vram + 0x3F00, 0x100);
+  d.Bytes("ppu.oam", a.oam, b.oam, sizeof a.oam);
+  d.Bytes("ppu.vram", a.vram, b.vram, 0x3F00);
+  d.Bytes("ppu.nextSprites", &a.nextSprites[0][0], &b.nextSprites[0][0], sizeof a.nextSprites);
+  d.Bytes("ppu.lineSprites", &a.lineSprites[0][0], &b.lineSprites[0][0], sizeof a.lineSprites);
+  ComparePixels(d, a, b);
+}
+
+inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
+  if ((a == nullptr) != (b == nullptr)) {
+    d.Field("board present", a != nullptr, b != nullptr);
+    return;
+  }
+  if (a == nullptr) return;
+#define VELMORA_BOARD(Type, f)                                     \
+  if (auto* x = dynamic_cast<const Type*>(a)) {                    \
+    auto* y = dynamic_cast<const Type*>(b);                        \
+    if (y == nullptr) {                                            \
+      d.Field("board type", 0, 1);                                 \
+      return;                                                      \
+    }                                                              \
+    d.Bytes(#Type "." #f, reinterpret_cast<const uint8_t*>(&x->f), \
+            reinterpret_cast<const uint8_t*>(&y->f), sizeof x->f); \
+  }
+  VELMORA_BOARD(Mapper1, write_count)
+  VELMORA_BOARD(Mapper1, shift)
+  VELMORA_BOARD(Mapper1, fix_last)
+  VELMORA_BOARD(Mapper1, prg_16k)
+  VELMORA_BOARD(Mapper1, chr_4k)
+  VELMORA_BOARD(Mapper1, chr_bank0)
+  VELMORA_BOARD(Mapper1, chr_bank1)
+  VELMORA_BOARD(Mapper1, prg_bank)
+  VELMORA_BOARD(Mapper2, bank)
+  VELMORA_BOARD(Mapper7, bank)
+  VELMORA_BOARD(Mapper71, bank)
+  VELMORA_BOARD(Mapper4, prg_mode)
+  VELMORA_BOARD(Mapper4, chr_invert)
+  VELMORA_BOARD(Mapper4, regs)
+  VELMORA_BOARD(Mapper4, irq_latch)
+  VELMORA_BOARD(Mapper4, irq_enabled)
+  VELMORA_BOARD(Mapper4, bank_select)
+  VELMORA_BOARD(Mapper4, irq_pending)
+  VELMORA_BOARD(Mapper65, prg_regs)
+  VELMORA_BOARD(Mapper65, chr_regs)
+  VELMORA_BOARD(Mapper65, irq_counter)
+  VELMORA_BOARD(Mapper65, irq_enabled)
+  VELMORA_BOARD(Mapper65, irq_reload_high)
+  VELMORA_BOARD(Mapper65, irq_reload_low)
+  VELMORA_BOARD(Mapper65, irq_pending)
+#undef VELMORA_BOARD
+  d.Field("board.prg_bank_size", a->prg_bank_size, b->prg_bank_size);
+  // The CPU's view of the whole PRG window, which covers any page table a board keeps.
+  Mapper& ma = const_cast<Mapper&>(*a);
+  Mapper& mb = const_cast<Mapper&>(*b);
+  for (uint32_t offset = 0; offset < 0x8000 && d.first.empty(); offset += 0x400) {
+    d.Field("board PRG window", ma.Read(static_cast<uint16_t>(offset)),
+            mb.Read(static_cast<uint16_t>(offset)));
+  }
+}
+
+// The bus reads PRG through the board's page table; Read is the definition it must follow.
+inline void ComparePagesWithRead(Diff& d, const char* which, const Mapper* board) {
+  if (board == nullptr || !d.first.empty()) return;
+  Mapper& m = const_cast<Mapper&>(*board);
+  for (uint32_t offset = 0; offset < 0x8000; offset += 0x7F) {
+    const uint8_t* page = m.prgPages[offset >> 13];
+    if (page == nullptr) continue;
+    const uint8_t viaTable = page[offset & 0x1FFF];
+    const uint8_t viaRead = m.Read(static_cast<uint16_t>(offset));
+    if (viaTable == viaRead) continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s PRG page table at $%04X: %02X, Read gives %02X", which,
+                  0x8000 + offset, viaTable, viaRead);
+    d.first = text;
+    return;
+  }
+}
+
+// "" when the two consoles agree on everything a program or the host can observe.
+inline std::string FirstDifference(const NES& left, const NES& right) {
+  Diff d;
+  const CPU_interpreter& a = *left.console;
+  const CPU_interpreter& b = *right.console;
+#define VELMORA_CPU(f) d.Field("cpu." #f, a.f, b.f)
+  VELMORA_CPU(A);
+  VELMORA_CPU(X);
+  VELMORA_CPU(Y);
+  VELMORA_CPU(P);
+  VELMORA_CPU(PC);
+  VELMORA_CPU(SP);
+  VELMORA_CPU(jammed);
+#undef VELMORA_CPU
+  d.Field("cpuCycles", left.cpuCycles, right.cpuCycles);
+  d.Field("memory.ppuDebt", a.memory.ppuDebt, b.memory.ppuDebt);
+  d.Field("memory.controllerShift", a.memory.controllerShift, b.memory.controllerShift);
+  d.Bytes("ram", a.memory.ram, b.memory.ram, sizeof a.memory.ram);
+  d.Field("sram size", a.memory.sram.size(), b.memory.sram.size());
+  if (d.first.empty())
+    d.Bytes("sram", a.memory.sram.data(), b.memory.sram.data(), a.memory.sram.size());
+  ComparePPU(d, a.ppu, b.ppu);
+  CompareBoard(d, a.memory.mapper.get(), b.memory.mapper.get());
+  ComparePagesWithRead(d, "left", a.memory.mapper.get());
+  ComparePagesWithRead(d, "right", b.memory.mapper.get());
+  return d.first;
+}
+
+}  // namespace consolediff
