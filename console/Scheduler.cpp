@@ -9,6 +9,7 @@ namespace {
 constexpr int kApuBudget = 7456;
 // An NMI entry takes 7 CPU cycles, run as 21 dots in the middle of the dot run that raised it.
 constexpr int kNmiCycles = 7;
+constexpr int kDotsPerCycle = 3;
 // The dot after which the Mapper4 interrupt condition is tested, once per line.
 constexpr uint32_t kMapper4Dot = 260;
 
