@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ChildProcess.h"
 #include "support/INesFile.h"
 #include "tests/support/RandomProgram.h"
 
@@ -33,14 +32,10 @@ class RandomProgramEquivalence : public testing::TestWithParam<int> {};
 TEST_P(RandomProgramEquivalence, BothSchedulersAgreeAfterEveryFrame) {
   const uint8_t boardIndex = static_cast<uint8_t>(GetParam());
   const int board = randomprogram::kBoards[boardIndex];
-  const auto dir = MakeScratchDir("random-program-" + std::to_string(board));
   for (int program = 0; program < kProgramsPerBoard; ++program) {
     const std::vector<uint8_t> input = Input(boardIndex, static_cast<uint32_t>(program));
-    inesfile::Image image(0, 0);
-    image.bytes = randomprogram::BuildImage(input.data(), input.size());
-    const auto path = dir / ("program" + std::to_string(program) + ".nes");
-    image.Write(path);
-    EXPECT_EQ(randomprogram::RunBoth(path, kFrames), "")
+    const std::vector<uint8_t> image = randomprogram::BuildImage(input.data(), input.size());
+    EXPECT_EQ(randomprogram::RunBoth(image, kFrames), "")
         << "board " << board << ", program " << program;
   }
 }

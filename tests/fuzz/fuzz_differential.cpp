@@ -2,11 +2,8 @@
 // runs under the reference scheduler and the catch-up scheduler; any difference in the state
 // after a frame aborts with the first differing field.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "foundation/Logger.h"
@@ -15,12 +12,6 @@
 namespace {
 
 constexpr int kFrames = 4;
-
-const std::string& ScratchPath() {
-  static const std::string path =
-      "/tmp/velmora_fuzz_differential_" + std::to_string(getpid()) + ".nes";
-  return path;
-}
 
 }  // namespace
 
@@ -31,12 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image = randomprogram::BuildImage(data, size);
-  {
-    std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-  }
-  const std::string difference = randomprogram::RunBoth(ScratchPath(), kFrames);
+  const std::string difference = randomprogram::RunBoth(image, kFrames);
   if (!difference.empty()) {
     std::fprintf(stderr, "schedulers differ: %s\n", difference.c_str());
     std::abort();

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,11 +169,13 @@ inline std::vector<uint8_t> BuildImage(const uint8_t* data, size_t size) {
 
 // Runs the image under both schedulers for `frames` frames with changing pad input; "" when
 // they agree after every frame, otherwise the frame and the first difference.
-inline std::string RunBoth(const std::filesystem::path& path, int frames) {
+inline std::string RunBoth(const std::vector<uint8_t>& image, int frames) {
   NES reference;
   NES fast;
-  const bool loaded = reference.LoadROM(path.string());
-  if (loaded != fast.LoadROM(path.string())) return "only one console loaded the image";
+  const bool loaded = reference.LoadROMFromMemory(image, "random program");
+  if (loaded != fast.LoadROMFromMemory(image, "random program")) {
+    return "only one console loaded the image";
+  }
   if (!loaded || reference.console == nullptr) return "";
   reference.scheduler = SchedulerMode::Reference;
   fast.scheduler = SchedulerMode::CatchUp;
