@@ -161,7 +161,7 @@ grep -E "ERROR SUMMARY|definitely lost:|indirectly lost:" "$report" | sed 's/^==
 echo "invalid accesses: $invalid, by our code: $invalid_ours"
 echo "definite leak records: $leaks, allocated by our code: $leaks_ours"
 echo "report: $report; log: $out/log.txt"
-echo "toolbox lines in the log: $(grep -ciE 'dlg' "$out/log.txt" || true) (each real toolbox logs its creation and end)"
+echo "toolbox lines in the log: $(grep -cE 'Toolbox .* (created|destroyed)' "$out/log.txt" || true) (each real toolbox logs its creation and end)"
 cat "$out/ours-invalid.txt" "$out/ours-leaks.txt"
 [[ $invalid_ours -eq 0 ]] || fail "memcheck found invalid accesses by our code"
 [[ $leaks_ours -eq 0 ]] || fail "memcheck found definite leaks of our allocations"
