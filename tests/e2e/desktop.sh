@@ -64,16 +64,10 @@ shot() {
 # into the sub-menu, whose items are 20 pixels apart.
 ppu_toolboxes() {
   local y name id colours
-  for y in 33 53 73 93; do
-    xdotool mousemove --window "$win" 204 10 click 1
-    sleep 0.3
-    xdotool mousemove --window "$win" 220 33
-    sleep 0.3
-    xdotool mousemove --window "$win" 320 33
-    sleep 0.2
-    xdotool mousemove --window "$win" 320 "$y" click 1
-    sleep 0.3
-  done
+  open_toolbox 0 OAM
+  open_toolbox 1 palette
+  open_toolbox 2 Nametable
+  open_toolbox 3 Patterntable
   sleep 1  # paced frames refresh them
   for name in Pattertable Nametable OAM Palette; do
     id=$(wait_window "^Velmora - $name\$")
@@ -90,13 +84,29 @@ ppu_toolboxes() {
 # ---- Debugging toolboxes: CPU and RAM over the running game --------------------------------------
 # Debug > Windows > an item, by its row in the sub-menu (OAM 0 ... RAM 4, CPU 5).
 open_toolbox() {
-  local row=$1
-  xdotool mousemove --window "$win" 204 10 click 1
-  sleep 0.4
-  xdotool mousemove --window "$win" 215 33
-  sleep 0.4
-  xdotool mousemove --window "$win" 310 33
-  xdotool mousemove --window "$win" 310 $((33 + 20 * row)) click 1
+  local row=$1 name=$2 attempt
+  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU).
+  # The program logs "Toolbox NAME created"; a click that the menu missed (a slow frame under
+  # load) is tried again, but never once the toolbox exists, since a second choice closes it.
+  for attempt in 1 2 3 4; do
+    grep -q "Toolbox $name created" "$bin/log.txt" && return 0
+    xdotool windowraise "$win"
+    sleep 0.3
+    xdotool mousemove --window "$win" 204 10 click 1
+    sleep 0.6
+    xdotool mousemove --window "$win" 215 33
+    sleep 0.6
+    xdotool mousemove --window "$win" 310 33
+    sleep 0.2
+    xdotool mousemove --window "$win" 310 $((33 + 20 * row)) click 1
+    for _ in $(seq 20); do
+      grep -q "Toolbox $name created" "$bin/log.txt" && return 0
+      sleep 0.5
+    done
+    # No Escape here: with no menu open it would close the game. A menu left open is closed by
+    # the next attempt's click on the Debug title, and the attempt after that opens it afresh.
+  done
+  fail "Debug > Windows > $name did not open its toolbox"
 }
 
 # Pixels of exactly one colour (#RRGGBB) in a region (WxH+X+Y) of a screenshot.
@@ -107,7 +117,7 @@ count_colour() {
 # The CPU toolbox pauses the game and single-steps it; the RAM toolbox takes two typed digits over
 # a cell and freezes it. Both windows open at (5, 5) on the screen.
 check_debug_toolboxes() {
-  open_toolbox 5
+  open_toolbox 5 CPU
   local cpu
   cpu=$(wait_window '^Velmora - CPU$')
   sleep 0.5
@@ -136,7 +146,7 @@ check_debug_toolboxes() {
   [[ ${changed%% *} =~ ^[0-9]+$ && ${changed%% *} -gt 0 ]] ||
     fail "single steps did not change the registers ($changed)"
 
-  open_toolbox 4
+  open_toolbox 4 ram
   local ram
   ram=$(wait_window '^Velmora - RAM$')
   sleep 0.5
