@@ -33,7 +33,13 @@ class PPU {
   // result as as many Steps.
   void Run(uint32_t dots);
   void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
-  void RunTiles(uint32_t d, int s, uint32_t count, const uint8_t (&colours)[16]);
+  // The background's colours for a run of tiles; the palette cannot change during a run.
+  struct TileColourTable {
+    uint8_t byNibble[16];  // the colour of each shift-register nibble
+    uint64_t backdrop;     // the backdrop colour in every byte
+    uint64_t terms[4][3];  // per palette: c0 ^ c1, c0 ^ c2, c0 ^ c1 ^ c2 ^ c3
+  };
+  void RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   void RenderEdgeDot(uint32_t d, int s);
   uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites
@@ -43,6 +49,10 @@ class PPU {
   void CopySpriteList();
   uint8_t BackgroundPixel(uint32_t x, uint32_t& p) const;
   uint8_t SpritePixel(uint32_t x, int y, uint8_t colour, uint32_t p);
+  uint32_t SpriteRowAddress(const uint8_t* sprite, int y) const;
+  void BuildSpriteLine(int s);  // PPUFastRun.cpp
+  [[gnu::noinline]] uint64_t MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x,
+                                        uint32_t cover, uint8_t backdrop);
   void IncrementY();
 
   bool ignore_writes = true;  // until the first frame ends
@@ -95,6 +105,14 @@ class PPU {
   uint8_t lineSprites[8][4] = {};
   uint8_t lineSpriteCount = 0;
   uint64_t lineSpriteCover[4] = {};  // bit x: some entry of the current-line list spans column x
+  // The fast path's view of the current-line list: per column, what SpritePixel's walk would
+  // find there (flags below) and the sprite colour. Built by each run that draws a covered tile,
+  // since registers, palette and pattern memory may change between runs.
+  static constexpr uint8_t kSpriteFound = 1;  // an opaque sprite pixel
+  static constexpr uint8_t kSpriteFront = 2;  // the one chosen is in front of the background
+  static constexpr uint8_t kSpriteZero = 4;   // sprite 0 is opaque here (and reached by the walk)
+  uint8_t spriteLineFlags[256] = {};
+  uint8_t spriteLineColour[256] = {};
 
   // The shift registers as their 16-bit (pattern) and 8-bit (attribute) values, bit 15 (7) the
   // leftmost pending pixel; for tests and inspection.

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "ppu/PPU.h"
@@ -6,15 +8,46 @@
 // The catch-up renderer: the same work as as many Steps, in larger pieces where nothing inside
 // the piece can differ from the dot-by-dot order. A whole tile of background is fetched once and
 // drawn as eight pixels; lines with nothing to do (rendering off, vertical blank, most of
-// horizontal blank) are passed in one step. Everything else (the edge dots, tiles that some
-// sprite of the line covers, a run that stops mid-tile) goes through Step, the reference.
+// horizontal blank) are passed in one step; sprites come from the line's list walked once per
+// column. Everything else (the edge dots, a run that stops mid-tile) goes through Step, the
+// reference.
 //
 // Nothing outside the PPU changes during a run (the scheduler brings the PPU up to date before
 // any register, DMA or cartridge access), so the registers and pattern memory are constant here.
 
+static_assert(std::endian::native == std::endian::little,
+              "tiles are coloured eight pixels to a 64-bit word, the leftmost in the lowest byte");
+
 namespace {
 
 constexpr uint32_t kLastDot = 340;
+
+// Byte k of an entry is bit 7 - k of the index: a pattern byte spread into eight bytes of 0 or 1,
+// the leftmost pixel in the byte that comes first in memory.
+constexpr std::array<uint64_t, 256> MakeByteSpread() {
+  std::array<uint64_t, 256> table{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    for (uint32_t k = 0; k < 8; ++k) table[b] |= static_cast<uint64_t>((b >> (7 - k)) & 1) << (8 * k);
+  }
+  return table;
+}
+constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The eight background colours of a pattern row under one palette, one per byte in screen order.
+// A byte is c0, c1, c2 or c3 by its pattern bits; as c0 ^ (l * (c0 ^ c1)) ^ (h * (c0 ^ c2)) ^
+// (l * h * (c0 ^ c1 ^ c2 ^ c3)) the four cases come out right, and since l and h are bytes of 0
+// or 1 the products never carry between bytes.
+[[gnu::always_inline]] inline uint64_t TileColours(uint64_t low, uint64_t high, uint64_t backdrop,
+                                                   const uint64_t (&terms)[3]) {
+  return backdrop ^ (low * terms[0]) ^ (high * terms[1]) ^ ((low & high) * terms[2]);
+}
+
+// The eight bytes from byte `fine` on of the sixteen in `left` then `right`.
+[[gnu::always_inline]] inline uint64_t Window(uint64_t left, uint64_t right, uint32_t fineBits) {
+  // Two shifts on the right, so that fine X = 0 shifts by 64 without a shift of 64.
+  return (left >> fineBits) | ((right << (63 - fineBits)) << 1);
+}
 
 }  // namespace
 
@@ -32,80 +65,142 @@ inline void PPU::PassDots(uint32_t n) {
   }
 }
 
+// What SpritePixel's walk finds at every column of line y, for the columns the list spans: the
+// same entries in the same order, each opaque pixel taken until one in front is met.
+void PPU::BuildSpriteLine(int y) {
+  std::memset(spriteLineFlags, 0, sizeof spriteLineFlags);
+  for (int i = 0; i < lineSpriteCount; ++i) {
+    const uint8_t* sprite = lineSprites[i];
+    const uint8_t attributes = sprite[2];
+    const uint32_t address = SpriteRowAddress(sprite, y);
+    const uint8_t low = vram[address];
+    const uint8_t high = vram[(address + 8) & 0x3FFF];
+    const bool front = (attributes & 0x20) == 0;
+    const uint8_t flags = static_cast<uint8_t>(kSpriteFound | (front ? kSpriteFront : 0) |
+                                               ((attributes & 0x04) ? kSpriteZero : 0));
+    for (uint32_t column = 0; column < 8; ++column) {
+      const uint32_t x = sprite[3] + column;
+      if (x > 255) break;
+      uint8_t& seen = spriteLineFlags[x];
+      if (seen & kSpriteFront) continue;  // the walk stopped at an earlier entry
+      const uint32_t bit = (attributes & 0x40) ? column : 7 - column;
+      const uint32_t v = (((high >> bit) & 1) << 1) | ((low >> bit) & 1);
+      if (v == 0) continue;
+      seen = static_cast<uint8_t>((seen & kSpriteZero) | flags);
+      spriteLineColour[x] = vram[0x3F10 + 4 * (attributes & 3) + v];
+    }
+  }
+}
+
 // `count` whole tiles from dot d (d = 1 mod 8) of a line with rendering on, in one piece each:
 // the eight fetch and shift steps, and on a visible line before dot 257 the eight pixels, sprites
 // included. A run of tiles ending at dot 256 also chooses the next line's sprites and moves to
 // the next row, as dot 256 does after its pixel. The renderer's state stays in locals meanwhile.
-void PPU::RunTiles(uint32_t d, int s, uint32_t count, const uint8_t (&colours)[16]) {
-  static constexpr uint16_t kClear[8] = {0x0400, 0x0800, 0, 0x0C00, 0x0800, 0, 0, 0};
-  static constexpr uint16_t kSet[8] = {0, 0, 0, 0, 0x0400, 0, 0, 0};
-  const uint16_t clear = static_cast<uint16_t>(~kClear[mirroring & 7]);
-  const uint16_t set = kSet[mirroring & 7];
-  const bool draw = s >= 0 && d <= 249;
-  const uint32_t fine = 4 * (loopy_x & 7);
-  uint64_t shift = backgroundShift;
-  uint8_t low = patternLowLatch;
-  uint8_t high = patternHighLatch;
-  uint8_t bits = attributeBits;
-  uint8_t tile = tileLatch;
-  uint8_t attributeByte = attributeByteLatch;
-  uint64_t attribute = attributeLatch >> 34;
-  uint16_t v = loopy_v;
-  uint32_t x = d - 1;
-  uint8_t* out = frame_buffer + (draw ? s * 256 + x : 0);
+//
+// The fetches: within a line only coarse X and the horizontal nametable bit of loopy_v move, and
+// the mirroring fold leaves coarse X alone, so each of the two nametables the line can reach has
+// one row of names and one row of attribute bytes, indexed by coarse X.
+//
+// The pixels: the shift registers hold the tile being shown and, after each reload, the next
+// one; the eight pixels of a tile's dots are the sixteen of the two from fine X on. So each tile
+// is coloured once, eight bytes at a time, and the pixels are a window over two tiles' bytes.
+void PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours) {
+  // A run never holds more tiles than a line's fetches (32 visible, 2 ahead).
+  static constexpr uint32_t kMaxTiles = 34;
+  if (count == 0) return;
+  count = std::min(count, kMaxTiles);
 
-  for (uint32_t i = 0; i < count; ++i, x += 8, out += 8) {
-    // Phase 1: the shift registers take the previous tile's latches, then the name byte.
-    const uint64_t reloaded = (shift & 0xFFFFFFFF00000000ull) | ppu_detail::kSpread[low] |
-                              (ppu_detail::kSpread[high] << 1);
-    attribute = bits & 3;
-    const uint16_t f = static_cast<uint16_t>((v & clear) | set);
-    tile = vram[0x2000 | (f & 0x0FFF)];
-
-    // Each shift moves a nibble up and gives the one entering nibble 8 the attribute latch:
-    // after eight, the new tile's pattern bits sit in the upper half under that attribute. The
-    // pixels are the nibbles passing position 15 - fine X on the way.
-    if (draw) {
-      const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
-      const bool background = show_background && (x >= 8 || show_background_left);
-      uint64_t window = background ? (reloaded | attribute * 0x44444444ull) << fine : 0;
-      if (cover == 0) {
-        uint64_t pixels = 0;
-        for (uint32_t k = 0; k < 8; ++k, window <<= 4) {
-          pixels |= static_cast<uint64_t>(colours[window >> 60]) << (8 * k);
-        }
-        std::memcpy(out, &pixels, 8);
-      } else {
-        for (uint32_t k = 0; k < 8; ++k, window <<= 4) {
-          const uint32_t nibble = static_cast<uint32_t>(window >> 60);
-          uint8_t colour = colours[nibble];
-          if (((cover >> k) & 1) && show_sprites && (x + k >= 8 || show_sprites_left)) {
-            colour = SpritePixel(x + k, s, colour, nibble & 3);
-          }
-          out[k] = colour;
-        }
-      }
+  // First every tile's fetches: entry 0 holds the latches as the run finds them, entry i + 1 what
+  // the run's tile i fetches. Phase 1 (the reload, the name byte) and phases 3, 5, 7 and 0
+  // (attribute byte, pattern bytes, the tile's palette), then coarse X, into the horizontally
+  // next nametable after column 31.
+  uint8_t lows[kMaxTiles + 1];
+  uint8_t highs[kMaxTiles + 1];
+  uint8_t palettes[kMaxTiles + 1];
+  lows[0] = patternLowLatch;
+  highs[0] = patternHighLatch;
+  palettes[0] = attributeBits;
+  const uint8_t* rows[2][2];  // [nametable][names, attribute bytes]
+  for (uint16_t h = 0; h < 2; ++h) {
+    const uint16_t f = Fold(static_cast<uint16_t>((loopy_v & 0x0BE0) | (h << 10)));
+    rows[h][0] = vram + (0x2000 | (f & 0x0FE0));
+    rows[h][1] = vram + (0x23C0 | (f & 0x0C00) | ((f >> 4) & 0x38));
+  }
+  const uint32_t attributeShift = 4 * ((loopy_v >> 6) & 1);  // plus 2 for the right half
+  const uint8_t* patterns = vram + background_table + ((loopy_v >> 12) & 7);
+  uint32_t column = loopy_v & 0x1F;     // coarse X
+  uint32_t page = (loopy_v >> 10) & 1;  // the horizontal nametable bit
+  const uint8_t* names = rows[page][0];
+  const uint8_t* attributes = rows[page][1];
+  for (uint32_t i = 1; i <= count; ++i) {
+    const uint32_t tile = names[column];
+    lows[i] = patterns[16u * tile];
+    highs[i] = patterns[16u * tile + 8];
+    palettes[i] = static_cast<uint8_t>(attributes[column >> 2] >> (attributeShift + (column & 2)));
+    if (++column == 32) {
+      column = 0;
+      page ^= 1;
+      names = rows[page][0];
+      attributes = rows[page][1];
     }
-    shift = ((reloaded & 0xFFFFFFFFull) << 32) | attribute * 0x4444444400000000ull;
-
-    // Phases 3, 5, 7 and 0: attribute byte, pattern bytes, the tile's palette; then coarse X.
-    attributeByte = vram[0x23C0 | (f & 0x0C00) | ((f >> 4) & 0x38) | ((f >> 2) & 0x07)];
-    const uint32_t row = background_table + 16u * tile + ((v >> 12) & 7);
-    low = vram[row];
-    high = vram[row + 8];
-    bits = static_cast<uint8_t>(attributeByte >> (4 * ((v >> 6) & 1) + 2 * ((v >> 1) & 1)));
-    v = (v & 0x1F) == 0x1F ? static_cast<uint16_t>((v & 0xFFE0) ^ 0x0400)
-                           : static_cast<uint16_t>(v + 1);
   }
 
-  backgroundShift = shift;
-  attributeLatch = attribute << 34;
-  patternLowLatch = low;
-  patternHighLatch = high;
-  attributeBits = bits;
-  tileLatch = tile;
-  attributeByteLatch = attributeByte;
-  loopy_v = v;
+  // Then, before dot 257 of a visible line, the pixels. The shift registers hold the tile being
+  // shown and, after each reload, the next one; a tile's eight dots show the sixteen pixels of the
+  // two from fine X on. So each tile is coloured once, eight bytes at a time, and the pixels are a
+  // window over two tiles' bytes.
+  if (s >= 0 && d <= 249) {
+    const uint32_t fineBits = 8 * (loopy_x & 7);
+    uint32_t x = d - 1;
+    uint8_t* out = frame_buffer + s * 256 + x;
+    // The tile being shown: the upper half of the shift registers, nibble by nibble (its pixels
+    // may have come in under more than one attribute latch), with its opaque pixels as 1 bytes.
+    uint64_t shown = 0;
+    uint64_t shownOpaque = 0;
+    for (uint32_t k = 0; k < 8; ++k) {
+      const uint32_t nibble = static_cast<uint32_t>(backgroundShift >> (60 - 4 * k)) & 15;
+      shown |= static_cast<uint64_t>(colours.byNibble[nibble]) << (8 * k);
+      shownOpaque |= static_cast<uint64_t>((nibble & 3) != 0) << (8 * k);
+    }
+    bool spritesBuilt = false;
+    for (uint32_t i = 0; i < count; ++i, x += 8, out += 8) {
+      const uint64_t lowBytes = kByteSpread[lows[i]];
+      const uint64_t highBytes = kByteSpread[highs[i]];
+      const uint64_t next =
+          TileColours(lowBytes, highBytes, colours.backdrop, colours.terms[palettes[i] & 3]);
+      const uint64_t nextOpaque = lowBytes | highBytes;
+      const bool background = show_background && (x >= 8 || show_background_left);
+      uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
+      const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
+      if (cover != 0 && show_sprites) [[unlikely]] {
+        if (!spritesBuilt) {
+          BuildSpriteLine(s);
+          spritesBuilt = true;
+        }
+        const uint64_t opaque = background ? Window(shownOpaque, nextOpaque, fineBits) : 0;
+        pixels = MixSprites(pixels, opaque, x, cover, colours.byNibble[0]);
+      }
+      std::memcpy(out, &pixels, 8);
+      shown = next;
+      shownOpaque = nextOpaque;
+    }
+  }
+
+  // After eight shifts since the last reload the upper half is the reloaded tile under its
+  // palette, the lower half empty; the latches hold the last tile's fetches.
+  const uint32_t reloadBits = palettes[count - 1] & 3u;
+  const uint64_t reloaded =
+      ppu_detail::kSpread[lows[count - 1]] | (ppu_detail::kSpread[highs[count - 1]] << 1);
+  backgroundShift = (reloaded << 32) | reloadBits * 0x4444444400000000ull;
+  attributeLatch = static_cast<uint64_t>(reloadBits) << 34;
+  patternLowLatch = lows[count];
+  patternHighLatch = highs[count];
+  attributeBits = palettes[count];
+  const uint32_t lastColumn = (column - 1) & 31;
+  const uint32_t lastPage = column == 0 ? page ^ 1 : page;
+  tileLatch = rows[lastPage][0][lastColumn];
+  attributeByteLatch = rows[lastPage][1][lastColumn >> 2];
+  loopy_v = static_cast<uint16_t>((loopy_v & ~0x041F) | (page << 10) | column);
   dot = d + 8 * count;
   if (dot == 257) {
     EvaluateSprites(s);
@@ -113,8 +208,28 @@ void PPU::RunTiles(uint32_t d, int s, uint32_t count, const uint8_t (&colours)[1
   }
 }
 
+// The sprites over eight pixels from column x (the `cover` bits: columns the list spans), from
+// the line built by BuildSpriteLine; `opaque` has a 1 byte where the background pattern is not 0.
+// The same decisions as SpritePixel.
+uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint32_t cover,
+                         uint8_t backdrop) {
+  uint8_t row[8];
+  std::memcpy(row, &pixels, 8);
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint32_t at = x + k;
+    const uint8_t flags = spriteLineFlags[at];
+    if (!((cover >> k) & 1) || flags == 0 || (at < 8 && !show_sprites_left)) continue;
+    if ((flags & kSpriteZero) && at != 255 && ((opaque >> (8 * k)) & 1)) sprite0_hit = true;
+    if ((flags & kSpriteFront) || !show_background || row[k] == backdrop) {
+      row[k] = spriteLineColour[at];
+    }
+  }
+  std::memcpy(&pixels, row, 8);
+  return pixels;
+}
+
 void PPU::Run(uint32_t dots) {
-  uint8_t colours[16];
+  TileColourTable colours;
   bool coloursReady = false;
   while (dots != 0) {
     const uint32_t d = dot;
@@ -143,7 +258,19 @@ void PPU::Run(uint32_t dots) {
       if (!coloursReady) {
         // The background colour of each shift-register nibble; the palette cannot change
         // during a run.
-        for (uint32_t n = 0; n < 16; ++n) colours[n] = vram[0x3F00 + ((n & 3) != 0 ? n : 0)];
+        for (uint32_t n = 0; n < 16; ++n) {
+          colours.byNibble[n] = vram[0x3F00 + ((n & 3) != 0 ? n : 0)];
+        }
+        const uint64_t c0 = vram[0x3F00];
+        colours.backdrop = kEveryByte * c0;
+        for (uint32_t a = 0; a < 4; ++a) {
+          const uint64_t c1 = vram[0x3F01 + 4 * a];
+          const uint64_t c2 = vram[0x3F02 + 4 * a];
+          const uint64_t c3 = vram[0x3F03 + 4 * a];
+          colours.terms[a][0] = c0 ^ c1;
+          colours.terms[a][1] = c0 ^ c2;
+          colours.terms[a][2] = c0 ^ c1 ^ c2 ^ c3;
+        }
         coloursReady = true;
       }
       if (s < 0 && d == 1) {  // the pre-render line's dot 1, as in StepSlow

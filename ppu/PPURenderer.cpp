@@ -136,6 +136,18 @@ void PPU::CopySpriteList() {
   }
 }
 
+// The pattern address of the low plane of a list entry's row on line y. 8-bit arithmetic, so that
+// a row outside the sprite (possible only with a list kept from an earlier line) still yields an
+// address inside the pattern tables.
+uint32_t PPU::SpriteRowAddress(const uint8_t* sprite, int y) const {
+  const uint8_t tile = sprite[1];
+  uint8_t row = static_cast<uint8_t>(y - sprite[0] - 1);
+  if (sprite[2] & 0x80) row = static_cast<uint8_t>((tall_sprites ? 15 : 7) - row);
+  uint32_t address = row > 7 ? row + 8u : row;
+  address += tall_sprites ? 0x1000u * (tile & 1) + 16u * (tile & 0xFE) : sprite_table + 16u * tile;
+  return address & 0x3FFF;
+}
+
 // Walks the current-line list at column x over the background colour and pattern value p.
 uint8_t PPU::SpritePixel(uint32_t x, int y, uint8_t colour, uint32_t p) {
   const bool backgroundHere = show_background && (x >= 8 || show_background_left);
@@ -146,16 +158,8 @@ uint8_t PPU::SpritePixel(uint32_t x, int y, uint8_t colour, uint32_t p) {
     const uint8_t* sprite = lineSprites[i];
     const uint32_t column = x - sprite[3];
     if (column >= 8) continue;  // also catches x < X through the unsigned wrap
-    const uint8_t tile = sprite[1];
     const uint8_t attributes = sprite[2];
-    // 8-bit arithmetic, so that a row outside the sprite (possible only with a list kept from an
-    // earlier line) still yields an address inside the pattern tables.
-    uint8_t row = static_cast<uint8_t>(y - sprite[0] - 1);
-    if (attributes & 0x80) row = static_cast<uint8_t>((tall_sprites ? 15 : 7) - row);
-    uint32_t address = row > 7 ? row + 8u : row;
-    address +=
-        tall_sprites ? 0x1000u * (tile & 1) + 16u * (tile & 0xFE) : sprite_table + 16u * tile;
-    address &= 0x3FFF;
+    const uint32_t address = SpriteRowAddress(sprite, y);
     const uint8_t low = vram[address];
     const uint8_t high = vram[(address + 8) & 0x3FFF];
     const uint32_t bit = (attributes & 0x40) ? column : 7 - column;
