@@ -27,7 +27,8 @@ constexpr uint32_t kLastDot = 340;
 constexpr std::array<uint64_t, 256> MakeByteSpread() {
   std::array<uint64_t, 256> table{};
   for (uint32_t b = 0; b < 256; ++b) {
-    for (uint32_t k = 0; k < 8; ++k) table[b] |= static_cast<uint64_t>((b >> (7 - k)) & 1) << (8 * k);
+    for (uint32_t k = 0; k < 8; ++k)
+      table[b] |= static_cast<uint64_t>((b >> (7 - k)) & 1) << (8 * k);
   }
   return table;
 }
