@@ -41,6 +41,17 @@ inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
   }
 }
 
+// The three bytes from `address` on (an instruction's opcode and operands), straight from the
+// board's page table when they lie in one mapped page of $8000-$FFFF: reads there have no side
+// effects, so this is the same as three BusReads. Otherwise null.
+[[gnu::always_inline]] inline const uint8_t* CodeBytes(const Memory& memory, uint16_t address) {
+  if (address < 0x8000 || (address & 0x1FFF) > 0x1FFD) return nullptr;
+  const Mapper* board = memory.mapper.get();
+  if (board == nullptr) return nullptr;
+  const uint8_t* page = board->prgPages[(address >> 13) & 3];
+  return page != nullptr ? page + (address & 0x1FFF) : nullptr;
+}
+
 inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
   switch (address >> 13) {
     case 0: {

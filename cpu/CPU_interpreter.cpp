@@ -40,12 +40,20 @@ void CPU_interpreter::IRQ() {
 
 int CPU_interpreter::Step() {
   const uint16_t oldPC = PC;
-  const OpcodeInfo& info = opcodeTable[BusRead(memory, oldPC, oldPC >> 13)];
   // Both operand bytes are fetched for every instruction, whatever its length.
   const uint16_t next1 = static_cast<uint16_t>(oldPC + 1);
   const uint16_t next2 = static_cast<uint16_t>(oldPC + 2);
-  const uint8_t b1 = BusRead(memory, next1, next1 >> 13);
-  const uint8_t b2 = BusRead(memory, next2, next2 >> 13);
+  uint8_t opcode, b1, b2;
+  if (const uint8_t* code = CodeBytes(memory, oldPC)) [[likely]] {
+    opcode = code[0];
+    b1 = code[1];
+    b2 = code[2];
+  } else {
+    opcode = BusRead(memory, oldPC, oldPC >> 13);
+    b1 = BusRead(memory, next1, next1 >> 13);
+    b2 = BusRead(memory, next2, next2 >> 13);
+  }
+  const OpcodeInfo& info = opcodeTable[opcode];
 
   pageCrossPenalty = true;
   bool crossed = false;
