@@ -39,7 +39,8 @@ class PPU {
     uint64_t backdrop;     // the backdrop colour in every byte
     uint64_t terms[4][3];  // per palette: c0 ^ c1, c0 ^ c2, c0 ^ c1 ^ c2 ^ c3
   };
-  void RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
+  // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
+  uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   void RenderEdgeDot(uint32_t d, int s);
   uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites

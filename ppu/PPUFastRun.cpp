@@ -105,10 +105,10 @@ void PPU::BuildSpriteLine(int y) {
 // The pixels: the shift registers hold the tile being shown and, after each reload, the next
 // one; the eight pixels of a tile's dots are the sixteen of the two from fine X on. So each tile
 // is coloured once, eight bytes at a time, and the pixels are a window over two tiles' bytes.
-void PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours) {
-  // A run never holds more tiles than a line's fetches (32 visible, 2 ahead).
+uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours) {
+  // No line fetches more tiles than this (32 visible, 2 ahead), which bounds the arrays below.
   static constexpr uint32_t kMaxTiles = 34;
-  if (count == 0) return;
+  if (count == 0) return 0;
   count = std::min(count, kMaxTiles);
 
   // First every tile's fetches: entry 0 holds the latches as the run finds them, entry i + 1 what
@@ -207,6 +207,7 @@ void PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& col
     EvaluateSprites(s);
     IncrementY();
   }
+  return count;
 }
 
 // The sprites over eight pixels from column x (the `cover` bits: columns the list spans), from
@@ -280,9 +281,7 @@ void PPU::Run(uint32_t dots) {
         sprite_overflow = false;
       }
       const uint32_t last = d <= 249 ? 249 : 329;
-      const uint32_t count = std::min((last - d) / 8 + 1, dots / 8);
-      RunTiles(d, s, count, colours);
-      dots -= 8 * count;
+      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), colours);
       continue;
     }
     if (d >= 258 && d <= 320) {
