@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Measures the desktop program's share of one CPU core under Xvfb: first idle with no game, then
+# with a ROM opened through File > Open (the menu and the file chooser, as the end-to-end test
+# does) and running at normal speed. The share is the program's user plus system time from
+# /proc/PID/stat over a measured interval, divided by the interval. A measurement, not a test:
+# it prints the figures and asserts nothing about them.
+#
+# Usage: tests/e2e/cpu-share.sh [BUILD_DIR] [ROM] [SECONDS]
+#   BUILD_DIR default build; ROM default ../shared/testroms/demos/nes15-NTSC.nes next to the
+#   repository, else the bundled demo; SECONDS per interval, default 20.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+bin=$build/bin
+out=$build/cpu-share
+rom=${2:-}
+seconds=${3:-20}
+if [[ -z $rom ]]; then
+  rom=$root/../shared/testroms/demos/nes15-NTSC.nes
+  [[ -f $rom ]] || rom=$(find "$bin/rom" -maxdepth 1 -name '*.nes' | sort | head -n 1)
+fi
+rom=$(cd "$(dirname "$rom")" && pwd)/$(basename "$rom")
+
+fail() {
+  echo "cpu-share FAILED: $*" >&2
+  exit 1
+}
+[[ -x $bin/velmora ]] || fail "no program at $bin/velmora (build first)"
+[[ -f $rom ]] || fail "no ROM at $rom"
+rm -rf "$out"
+mkdir -p "$out"
+
+source "$root/tests/e2e/xserver.sh"
+start_xvfb 141 190
+
+export GSETTINGS_BACKEND=memory
+export SDL_VIDEODRIVER=x11
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE=$out/audio.raw
+export NO_AT_BRIDGE=1
+(cd "$bin" && exec ./velmora >"$out/velmora.out" 2>&1) &
+app_pid=$!
+
+# Clock ticks (user + system) the program has used so far.
+ticks() {
+  awk '{ print $14 + $15 }' "/proc/$app_pid/stat"
+}
+
+# The share over `seconds`, in percent of one core.
+measure() {
+  local before after hz
+  hz=$(getconf CLK_TCK)
+  before=$(ticks)
+  sleep "$seconds"
+  after=$(ticks)
+  awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1) ||
+  fail "no main window"
+sleep 2
+idle=$(measure)
+
+xdotool mousemove --window "$win" 16 10 click 1
+sleep 0.5
+xdotool mousemove --window "$win" 30 33 click 1
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1) ||
+  fail "no Open dialog"
+sleep 1
+xdotool windowfocus --sync "$dialog"
+xdotool key --window "$dialog" ctrl+l
+sleep 0.5
+xdotool type --delay 20 "$rom"
+sleep 0.5
+xdotool key Return
+for _ in $(seq 100); do
+  grep -q 'opened' "$bin/log.txt" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q 'opened' "$bin/log.txt" || fail "the ROM was not opened"
+sleep 2
+running=$(measure)
+
+echo "velmora CPU share over ${seconds} s: idle with no game ${idle} %, running $(basename "$rom") ${running} %"
