@@ -39,6 +39,25 @@ inline void Mapper65Count(Mapper65* board, int cycles) {
   board->irq_counter = static_cast<uint16_t>(board->irq_counter - cycles);
 }
 
+// What follows every instruction, whichever way the PPU is brought along: board 65's counter, a
+// pending board request, and the progress count the audio callback watches.
+inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles) {
+  Mapper65Count(nes.mapper65, cycles);
+  TakePendingIrq(nes.irqPending, cpu);
+  cpu.apu.CountInstruction();
+}
+
+// The same inside a frame, where the APU sequencer also steps each time the frame's budget of
+// CPU cycles passes kApuBudget.
+inline void FinishFrameInstruction(NES& nes, CPU_interpreter& cpu, int cycles, int& apuCycles) {
+  apuCycles += cycles;
+  if (apuCycles > kApuBudget) {
+    cpu.apu.FrameStep();
+    apuCycles = 0;  // the excess is dropped
+  }
+  FinishInstruction(nes, cpu, cycles);
+}
+
 // One dot: the PPU step, the NMI it may raise, and (on a Mapper4 board) the scanline interrupt.
 // An NMI's 7 cycles join the dots still to run. Returns whether vertical blank began on this dot.
 template <bool kMapper4>
@@ -88,33 +107,25 @@ inline bool Jammed() {
   return false;
 }
 
-// The frame loop, with an optional look at each instruction before it runs. The plain RunFrame
-// instantiates it with a hook that always continues, which the compiler removes entirely.
+// The reference frame loop, with an optional look at each instruction before it runs. RunFrame
+// under the reference scheduler instantiates it with a hook that always continues, which the
+// compiler removes entirely.
 template <typename Hook>
 bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
-  int owed = 0;
+  int owed = 0;  // the last instruction's cycles, whose dots run before the next one
   int apuCycles = 0;
   bool frameDone = false;
   for (;;) {
     if (RunDots(nes, cpu, owed)) frameDone = true;
-    owed = 0;
     if (!beforeInstruction()) return true;
 
     const int cycles = cpu.Step();  // CPU_interpreter is final: a direct call
-    owed += cycles;
-    apuCycles += owed;
+    owed = cycles;
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) return Jammed();
-
-    if (apuCycles > kApuBudget) {
-      cpu.apu.FrameStep();
-      apuCycles = 0;  // the excess is dropped
-    }
-    Mapper65Count(nes.mapper65, owed);
-    TakePendingIrq(nes.irqPending, cpu);
-    cpu.apu.CountInstruction();
+    FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) return true;
   }
 }
@@ -176,15 +187,7 @@ bool RunFrameCatchUp(NES& nes) {
       return Jammed();
     }
     memory.ppuDebt += static_cast<uint32_t>(cycles);
-    apuCycles += cycles;
-
-    if (apuCycles > kApuBudget) {
-      cpu.apu.FrameStep();
-      apuCycles = 0;
-    }
-    Mapper65Count(nes.mapper65, cycles);
-    TakePendingIrq(nes.irqPending, cpu);
-    cpu.apu.CountInstruction();
+    FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) {
       // As in the reference, the frame's last instruction's dots are never run.
       memory.ppuDebt = 0;
@@ -214,9 +217,7 @@ bool NES::RunInstruction() {
   const int cycles = cpu.Step();
   cpuCycles += static_cast<uint64_t>(cycles);
   if (cpu.jammed) return Jammed();
-  Mapper65Count(mapper65, cycles);
-  TakePendingIrq(irqPending, cpu);
-  cpu.apu.CountInstruction();
+  FinishInstruction(*this, cpu, cycles);
   return true;
 }
 

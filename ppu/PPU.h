@@ -35,8 +35,9 @@ class PPU {
   void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
   // The background's colours for a run of tiles; the palette cannot change during a run.
   struct TileColourTable {
-    uint8_t byNibble[16];  // the colour of each shift-register nibble
-    uint64_t backdrop;     // the backdrop colour in every byte
+    explicit TileColourTable(const uint8_t* palette);  // from the 32 bytes at $3F00
+    uint8_t byNibble[16];                              // the colour of each shift-register nibble
+    uint64_t backdrop;                                 // the backdrop colour in every byte
     uint64_t terms[4][3];  // per palette: c0 ^ c1, c0 ^ c2, c0 ^ c1 ^ c2 ^ c3
   };
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
@@ -55,6 +56,12 @@ class PPU {
   [[gnu::noinline]] uint64_t MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x,
                                         uint32_t cover, uint8_t backdrop);
   void IncrementY();
+  // The pre-render line's dot 1: vertical blank, sprite 0 hit and overflow are cleared.
+  void ClearStatusFlags() {
+    vblank = false;
+    sprite0_hit = false;
+    sprite_overflow = false;
+  }
 
   bool ignore_writes = true;  // until the first frame ends
   uint32_t frame_count = 0;

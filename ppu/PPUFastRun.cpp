@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "ppu/PPU.h"
 
@@ -51,6 +52,20 @@ constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 }
 
 }  // namespace
+
+PPU::TileColourTable::TileColourTable(const uint8_t* palette) {
+  for (uint32_t n = 0; n < 16; ++n) byNibble[n] = palette[(n & 3) != 0 ? n : 0];
+  const uint64_t c0 = palette[0];
+  backdrop = kEveryByte * c0;
+  for (uint32_t a = 0; a < 4; ++a) {
+    const uint64_t c1 = palette[4 * a + 1];
+    const uint64_t c2 = palette[4 * a + 2];
+    const uint64_t c3 = palette[4 * a + 3];
+    terms[a][0] = c0 ^ c1;
+    terms[a][1] = c0 ^ c2;
+    terms[a][2] = c0 ^ c1 ^ c2 ^ c3;
+  }
+}
 
 // Moves the counters on by n dots, at most to the start of the next line, as StepSlow does.
 inline void PPU::PassDots(uint32_t n) {
@@ -231,8 +246,7 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint32_t 
 }
 
 void PPU::Run(uint32_t dots) {
-  TileColourTable colours;
-  bool coloursReady = false;
+  std::optional<TileColourTable> colours;
   while (dots != 0) {
     const uint32_t d = dot;
     const int s = scanline;
@@ -247,41 +261,17 @@ void PPU::Run(uint32_t dots) {
     if (s >= 240 || !rendering) {
       // Nothing but the counters, and on the pre-render line's dot 1 the cleared flags.
       const uint32_t n = std::min(dots, toLineEnd);
-      if (s < 0 && d <= 1 && d + n > 1) {
-        vblank = false;
-        sprite0_hit = false;
-        sprite_overflow = false;
-      }
+      if (s < 0 && d <= 1 && d + n > 1) ClearStatusFlags();
       PassDots(n);
       dots -= n;
       continue;
     }
     if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
-      if (!coloursReady) {
-        // The background colour of each shift-register nibble; the palette cannot change
-        // during a run.
-        for (uint32_t n = 0; n < 16; ++n) {
-          colours.byNibble[n] = vram[0x3F00 + ((n & 3) != 0 ? n : 0)];
-        }
-        const uint64_t c0 = vram[0x3F00];
-        colours.backdrop = kEveryByte * c0;
-        for (uint32_t a = 0; a < 4; ++a) {
-          const uint64_t c1 = vram[0x3F01 + 4 * a];
-          const uint64_t c2 = vram[0x3F02 + 4 * a];
-          const uint64_t c3 = vram[0x3F03 + 4 * a];
-          colours.terms[a][0] = c0 ^ c1;
-          colours.terms[a][1] = c0 ^ c2;
-          colours.terms[a][2] = c0 ^ c1 ^ c2 ^ c3;
-        }
-        coloursReady = true;
-      }
-      if (s < 0 && d == 1) {  // the pre-render line's dot 1, as in StepSlow
-        vblank = false;
-        sprite0_hit = false;
-        sprite_overflow = false;
-      }
+      // The palette cannot change during a run: its colours are worked out once.
+      if (!colours) colours.emplace(vram + 0x3F00);
+      if (s < 0 && d == 1) ClearStatusFlags();  // as in StepSlow
       const uint32_t last = d <= 249 ? 249 : 329;
-      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), colours);
+      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), *colours);
       continue;
     }
     if (d >= 258 && d <= 320) {

@@ -39,11 +39,7 @@ uint8_t PPU::StepSlow(uint32_t d, int s) {
     }
     return 0;
   }
-  if (s < 0 && d == 1) {
-    vblank = false;
-    sprite0_hit = false;
-    sprite_overflow = false;
-  }
+  if (s < 0 && d == 1) ClearStatusFlags();
   if (show_background | show_sprites) RenderEdgeDot(d, s);
   return 0;
 }
