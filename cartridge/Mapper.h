@@ -60,13 +60,6 @@ class Mapper {
     MapPrgPage(2 * half, unit * 16384u);
     MapPrgPage(2 * half + 1, unit * 16384u + 8192u);
   }
-  // Boards 4 and 65: an 8 KB bank number per page, read alike through Read and the table.
-  uint8_t ReadPrg8k(const uint32_t (&banks)[4], uint16_t offset) const {
-    return PrgAt(banks[(offset >> 13) & 3] * 8192u + (offset & 0x1FFFu));
-  }
-  void MapPrg8k(const uint32_t (&banks)[4]) {
-    for (uint32_t slot = 0; slot < 4; ++slot) MapPrgPage(slot, banks[slot] * 8192u);
-  }
   // The whole image over the 32 KB window (boards 0 and 3), as PrgWindow reads it.
   void MapPrgWindow() {
     const uint32_t size = PrgUnits() * 16384u;

@@ -2,9 +2,7 @@
 
 #include "ppu/PPU.h"
 
-Mapper4::Mapper4(PPU* ppu) : Mapper(ppu) {
-  prg_bank_size = 8192;
-}
+Mapper4::Mapper4(PPU* ppu) : Mapper8kPrg(ppu, "Mapper4: No PRG rom loaded") {}
 
 void Mapper4::PrgBanks(uint32_t (&banks)[4]) const {
   const uint32_t n = PrgUnits() * 2;  // 8 KB banks
@@ -12,20 +10,6 @@ void Mapper4::PrgBanks(uint32_t (&banks)[4]) const {
   banks[1] = regs[7];
   banks[2] = prg_mode ? regs[6] : n - 2;
   banks[3] = n - 1;
-}
-
-uint8_t Mapper4::Read(uint16_t offset) {
-  if (prg_banks <= 0) return NoPrg("Mapper4: No PRG rom loaded");
-  uint32_t banks[4];
-  PrgBanks(banks);
-  return ReadPrg8k(banks, offset);
-}
-
-void Mapper4::MapPrg() {
-  if (prg_banks <= 0) return;
-  uint32_t banks[4];
-  PrgBanks(banks);
-  MapPrg8k(banks);
 }
 
 void Mapper4::Write(uint16_t offset, uint8_t value) {

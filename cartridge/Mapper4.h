@@ -2,17 +2,15 @@
 
 #include <cstdint>
 
-#include "cartridge/Mapper.h"
+#include "cartridge/Mapper8kPrg.h"
 
 // iNES mapper 4 (MMC3): eight bank registers (8 KB PRG, 1 and 2 KB CHR by copying), mirroring
 // control and a scanline interrupt: the frame scheduler raises a request from irq_latch, and the
 // CPU takes it once I is clear.
-class Mapper4 : public Mapper {
+class Mapper4 : public Mapper8kPrg {
  public:
   explicit Mapper4(PPU* ppu);
-  uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
-  void MapPrg() override;
 
   uint8_t prg_mode = 0;      // $8000 bit 6: 1 swaps R6 ($8000) with the fixed second-to-last bank
   uint8_t chr_invert = 0;    // $8000 bit 7: 1 swaps the 2 KB and the 1 KB halves
@@ -26,5 +24,5 @@ class Mapper4 : public Mapper {
 
  private:
   void CopyChrBanks();
-  void PrgBanks(uint32_t (&banks)[4]) const;  // the 8 KB bank of each CPU page
+  void PrgBanks(uint32_t (&banks)[4]) const override;
 };

@@ -1,27 +1,11 @@
 #include "cartridge/Mapper65.h"
 
-Mapper65::Mapper65(PPU* ppu) : Mapper(ppu) {
-  prg_bank_size = 8192;
-}
+Mapper65::Mapper65(PPU* ppu) : Mapper8kPrg(ppu, "Mapper65: No PRG rom loaded") {}
 
 void Mapper65::PrgBanks(uint32_t (&banks)[4]) const {
   const uint32_t n = PrgUnits() * 2;  // 8 KB banks
   for (uint32_t slot = 0; slot < 3; ++slot) banks[slot] = prg_regs[slot] % n;
   banks[3] = n - 1;
-}
-
-uint8_t Mapper65::Read(uint16_t offset) {
-  if (prg_banks <= 0) return NoPrg("Mapper65: No PRG rom loaded");
-  uint32_t banks[4];
-  PrgBanks(banks);
-  return ReadPrg8k(banks, offset);
-}
-
-void Mapper65::MapPrg() {
-  if (prg_banks <= 0) return;
-  uint32_t banks[4];
-  PrgBanks(banks);
-  MapPrg8k(banks);
 }
 
 void Mapper65::Write(uint16_t offset, uint8_t value) {

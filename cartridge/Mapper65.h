@@ -2,17 +2,15 @@
 
 #include <cstdint>
 
-#include "cartridge/Mapper.h"
+#include "cartridge/Mapper8kPrg.h"
 
 // iNES mapper 65 (Irem H3001): three switchable 8 KB PRG banks and a fixed last one, eight 1 KB
 // CHR banks by copying, mirroring control, and a CPU-cycle interrupt counter that the frame
 // scheduler runs down; reaching zero raises a request that the CPU takes once I is clear.
-class Mapper65 : public Mapper {
+class Mapper65 : public Mapper8kPrg {
  public:
   explicit Mapper65(PPU* ppu);
-  uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
-  void MapPrg() override;
 
   int32_t chr_bank_size = 1024;
   uint8_t prg_regs[3] = {0, 1, 14};  // $8000, $A000, $C000: 8 KB banks
@@ -26,5 +24,5 @@ class Mapper65 : public Mapper {
   bool irq_pending = false;
 
  private:
-  void PrgBanks(uint32_t (&banks)[4]) const;  // the 8 KB bank of each CPU page
+  void PrgBanks(uint32_t (&banks)[4]) const override;
 };
