@@ -12,7 +12,6 @@ namespace {
 constexpr int kWidth = 256;
 constexpr int kVisibleRows = 240;
 constexpr int kPitch = kWidth * 4;
-constexpr uint8_t kEmptyIndex = 0x3F;
 
 }  // namespace
 
@@ -33,5 +32,5 @@ void PresentFrame(PPU& ppu, SDL_Texture* canvas) {
   ConvertFrame(in, out, kWidth * kVisibleRows);
   SDL_UnlockTexture(canvas);
 
-  std::memset(ppu.frame_buffer, kEmptyIndex, sizeof ppu.frame_buffer);
+  std::memset(ppu.frame_buffer, kEmptyFrameIndex, sizeof ppu.frame_buffer);
 }

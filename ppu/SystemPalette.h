@@ -15,3 +15,7 @@ inline uint32_t SystemColor(uint8_t index) {
 // The one frame conversion: `count` palette indices to opaque ARGB8888 pixels through the system
 // palette. The desktop program presents frames with it; the runner's --bench and --png use it.
 void ConvertFrame(const uint8_t* indices, uint32_t* pixels, size_t count);
+
+// What a host refills the frame buffer with once it has taken a frame (the desktop program after
+// presenting, the runner after converting), so that a pixel the next frame leaves undrawn shows.
+inline constexpr uint8_t kEmptyFrameIndex = 63;

@@ -27,10 +27,6 @@ enum ExitCode : int {
   kExitJammed = 3,
 };
 
-// The index the desktop program refills the frame buffer with after presenting a frame, so that
-// whatever the PPU does not draw next frame shows black.
-constexpr uint8_t kEmptyIndex = 63;
-
 // What the per-instruction hook needs: the trace stream and the instruction limit.
 struct InstructionWatch {
   FILE* trace = nullptr;
@@ -130,7 +126,7 @@ int main(int argc, char** argv) {
     if (keepFrame) std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
     // What the desktop program does with every frame: present it in 32-bit colour, then refill.
     ConvertFrame(cpu.ppu.frame_buffer, pixels.get(), kFramePixels);
-    std::memset(cpu.ppu.frame_buffer, kEmptyIndex, sizeof cpu.ppu.frame_buffer);
+    std::memset(cpu.ppu.frame_buffer, kEmptyFrameIndex, sizeof cpu.ppu.frame_buffer);
     if (!ok) {
       jammed = true;
       break;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFrames = 300;
-constexpr uint8_t kEmptyIndex = 63;  // what the host refills the frame buffer with
 
 std::vector<fs::path> AllRoms() {
   std::vector<fs::path> roms;
@@ -73,16 +71,10 @@ TEST_P(SchedulerEquivalence, CatchUpMatchesTheReferenceAfterEveryFrame) {
 
   int resetCountdown = -1;
   for (int frame = 0; frame < kFrames; ++frame) {
-    reference.console->memory.controller = PadAt(frame);
-    fast.console->memory.controller = PadAt(frame);
-    const bool ranReference = reference.RunFrame();
-    const bool ranFast = fast.RunFrame();
-    ASSERT_EQ(ranReference, ranFast) << "frame " << frame;
-    const std::string difference = consolediff::FirstDifference(reference, fast);
-    ASSERT_EQ(difference, "") << path << ", frame " << frame;
-    if (!ranReference) break;  // both jammed alike
-    std::memset(reference.console->ppu.frame_buffer, kEmptyIndex, sizeof(PPU::frame_buffer));
-    std::memset(fast.console->ppu.frame_buffer, kEmptyIndex, sizeof(PPU::frame_buffer));
+    bool ran = false;
+    ASSERT_EQ(consolediff::RunFrameOnBoth(reference, fast, PadAt(frame), ran), "")
+        << path << ", frame " << frame;
+    if (!ran) break;  // both jammed alike
 
     // A test ROM that asks for a reset press ($6000 = $81) gets one a few frames later.
     const std::vector<uint8_t>& sram = reference.console->memory.sram;

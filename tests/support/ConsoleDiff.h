@@ -16,6 +16,7 @@
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
 #include "console/NES.h"
+#include "ppu/SystemPalette.h"
 
 namespace consolediff {
 
@@ -189,6 +190,20 @@ inline std::string FirstDifference(const NES& left, const NES& right) {
   ComparePagesWithRead(d, "left", a.memory.mapper.get());
   ComparePagesWithRead(d, "right", b.memory.mapper.get());
   return d.first;
+}
+
+// One frame on both consoles with the same pad, then the comparison; "" when they ran alike and
+// agree, otherwise what differs. `ran` is false once both jammed. Both frame buffers are then
+// refilled as the hosts do, so that a pixel one renderer leaves undrawn shows next frame.
+inline std::string RunFrameOnBoth(NES& reference, NES& fast, uint8_t pad, bool& ran) {
+  reference.console->memory.controller = pad;
+  fast.console->memory.controller = pad;
+  ran = reference.RunFrame();
+  if (ran != fast.RunFrame()) return "one console jammed";
+  const std::string difference = FirstDifference(reference, fast);
+  std::memset(reference.console->ppu.frame_buffer, kEmptyFrameIndex, sizeof(PPU::frame_buffer));
+  std::memset(fast.console->ppu.frame_buffer, kEmptyFrameIndex, sizeof(PPU::frame_buffer));
+  return difference;
 }
 
 }  // namespace consolediff

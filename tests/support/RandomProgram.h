@@ -176,19 +176,16 @@ inline std::string RunBoth(const std::vector<uint8_t>& image, int frames) {
   if (loaded != fast.LoadROMFromMemory(image, "random program")) {
     return "only one console loaded the image";
   }
-  if (!loaded || reference.console == nullptr) return "";
+  // Every image built here is meant to load: a load failure must not pass for agreement.
+  if (!loaded || reference.console == nullptr) return "the image did not load";
   reference.scheduler = SchedulerMode::Reference;
   fast.scheduler = SchedulerMode::CatchUp;
   for (int frame = 0; frame < frames; ++frame) {
-    const uint8_t pad = static_cast<uint8_t>(frame * 37);
-    reference.console->memory.controller = pad;
-    fast.console->memory.controller = pad;
-    const bool ranReference = reference.RunFrame();
-    const bool ranFast = fast.RunFrame();
-    std::string difference = consolediff::FirstDifference(reference, fast);
-    if (ranReference != ranFast) difference = "one console jammed";
+    bool ran = false;
+    const std::string difference =
+        consolediff::RunFrameOnBoth(reference, fast, static_cast<uint8_t>(frame * 37), ran);
     if (!difference.empty()) return "frame " + std::to_string(frame) + ": " + difference;
-    if (!ranReference) break;
+    if (!ran) break;
   }
   return "";
 }
