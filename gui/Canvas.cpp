@@ -49,6 +49,12 @@ bool Canvas::MouseButton(int x, int y, int button, bool released) {
   return true;
 }
 
+void Canvas::MouseMotion(int x, int y) {
+  if (!focused || windows.empty()) return;
+  const auto& window = windows.front();
+  window->MouseMotion(x - window->x, y - window->y);
+}
+
 bool Canvas::KeyDown(int key) {
   for (const auto& window : windows) {
     if (window->focused) {

@@ -18,6 +18,9 @@ class Canvas {
   void Draw();
   // Canvas coordinates; true when a window took the event.
   bool MouseButton(int x, int y, int button, bool released);
+  // Canvas coordinates; motion goes to the window at position 0, and only while the canvas is
+  // focused.
+  void MouseMotion(int x, int y);
   // True when a focused window took the key.
   bool KeyDown(int key);
 

@@ -1,10 +1,10 @@
 #include "gui/TextRenderer.h"
 
+#include "app/platform/ResourcePaths.h"
 #include "foundation/Logger.h"
 
 namespace {
 
-constexpr const char* kFontFile = "consolab.ttf";
 constexpr int kPointSize = 12;
 
 }  // namespace
@@ -15,13 +15,8 @@ TextRenderer& TextRenderer::Instance() {
 }
 
 std::string TextRenderer::DefaultFontPath() {
-  std::string path;
-  // SDL's folder ends with a separator; without one the font is looked up in the working folder.
-  if (char* base = SDL_GetBasePath()) {
-    path = base;
-    SDL_free(base);
-  }
-  return path + kFontFile;
+  // Without SDL's folder the font is looked up in the working folder.
+  return ExecutableDir() + kConsoleFontFile;
 }
 
 TextRenderer::TextRenderer(const std::string& fontPath) {
@@ -38,10 +33,9 @@ TextRenderer::~TextRenderer() {
 
 int TextRenderer::TextWidth(const std::string& text) {
   if (font == nullptr || target == nullptr) return 0;
-  SDL_Surface* surface = TTF_RenderText_Blended(font, text.c_str(), color);
-  if (surface == nullptr) return 0;
-  const int width = surface->w;
-  SDL_FreeSurface(surface);
+  // Measured, not rendered: the width DrawText's surface will have.
+  int width = 0;
+  if (TTF_SizeText(font, text.c_str(), &width, nullptr) != 0) return 0;
   return width;
 }
 

@@ -37,4 +37,9 @@ class TextRenderer {
   TTF_Font* font = nullptr;             // owned; empty when opening failed
   SDL_Renderer* target = nullptr;       // not owned; set by the CPU toolbox
   SDL_Color color{255, 255, 255, 255};  // colour of the next text rendered
+  // The toolkit's text colour: white when focused, grey 160 otherwise.
+  void SetFocusColour(bool focused) {
+    const Uint8 grey = focused ? 255 : 160;
+    color = SDL_Color{grey, grey, grey, 255};
+  }
 };

@@ -10,11 +10,6 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeyReturn = 13;
 constexpr int kKeySpace = 32;
 
-void SetTextGrey(bool focused) {
-  const Uint8 grey = focused ? 255 : 160;
-  TextRenderer::Instance().color = SDL_Color{grey, grey, grey, 255};
-}
-
 }  // namespace
 
 Widget::Widget(int x, int y, int w, int h, std::string text)
@@ -26,7 +21,7 @@ Widget::Widget(int x, int y, int w, int h, std::string text)
 
 void Widget::Draw(SDL_Renderer*) {
   if (text.empty()) return;
-  SetTextGrey(focused);
+  TextRenderer::Instance().SetFocusColour(focused);
   TextRenderer::Instance().DrawText(0, 0, w, h, TextAlign::TopLeft, text);
 }
 
@@ -53,7 +48,7 @@ void Button::Draw(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &box);
   SDL_SetRenderDrawColor(renderer, 2 * grey, 2 * grey, 2 * grey, alpha);
   SDL_RenderDrawRect(renderer, &box);
-  SetTextGrey(focused);
+  TextRenderer::Instance().SetFocusColour(focused);
   TextRenderer::Instance().DrawText(1, 1, w - 2, h - 2, TextAlign::Center, text);
 }
 

@@ -40,8 +40,7 @@ void Window::Draw(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &titleBar);
 
   TextRenderer& text = TextRenderer::Instance();
-  const Uint8 titleGrey = focused ? 255 : 160;
-  text.color = SDL_Color{titleGrey, titleGrey, titleGrey, 255};
+  text.SetFocusColour(focused);
   text.DrawText(1, 1, w - 2, kTitleHeight, TextAlign::Center, title);
 
   SDL_Rect saved;

@@ -139,9 +139,7 @@ void DlgCPU::MouseButton(int x, int y, int button, bool released) {
 }
 
 void DlgCPU::MouseMotion(int x, int y) {
-  if (!canvas || !canvas->focused || canvas->windows.empty()) return;
-  const auto& window = canvas->windows.front();
-  window->MouseMotion(x - window->x, y - window->y);
+  if (canvas) canvas->MouseMotion(x, y);
 }
 
 void DlgCPU::KeyDown(int key) {

@@ -6,6 +6,8 @@
 #include "app/platform/ResourcePaths.h"
 #include "cpu/CPU.h"
 #include "foundation/Logger.h"
+#include "toolbox/SurfaceToolbox.h"
+#include "toolbox/TileDrawing.h"
 
 namespace {
 
@@ -118,8 +120,7 @@ void DlgRAM::DrawDigits(SDL_Surface* image, int value, int m) const {
   const Uint32 dark = SDL_MapRGB(image->format, 0, 0, 0);
   const int digits[2] = {value >> 4, value & 0x0F};
   for (int row = 0; row < 8; ++row) {
-    auto* pixels =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + row * image->pitch);
+    uint32_t* pixels = tiles::ImageRow(image, row);
     for (int half = 0; half < 2; ++half) {
       const uint8_t bits = glyphs[GlyphOf(digits[half]) * 8 + row];
       for (int bit = 0; bit < 8; ++bit)
@@ -133,7 +134,7 @@ void DlgRAM::Refresh() {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   // One scratch image serves every cell; without it this refresh draws nothing.
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, kCellSize, 8, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* image = SurfaceToolbox::NewImage(kCellSize, 8);
   if (image == nullptr) return;
   SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_ADD);
 
@@ -164,7 +165,7 @@ void DlgRAM::Refresh() {
       const int m = locked ? 255 : cells[r].intensity;
       const SDL_Rect square{kCellPitch * column, kCellPitch * row, kCellSize, kCellSize};
       Fill(surface, &square, locked ? kLocked : Rgb{0, static_cast<Uint8>(m), 0});
-      DrawDigits(image, ReadRam(r), m);
+      DrawDigits(image, cells[r].value, m);
       // Added channel by channel, limited to 255: light green digits on green, white on yellow.
       SDL_Rect at{kCellPitch * column, kCellPitch * row + 4, kCellSize, 8};
       SDL_BlitSurface(image, nullptr, surface, &at);
@@ -186,10 +187,10 @@ void DlgRAM::Click(int button, int cell) {
   const int before = ReadRam(cell);
   switch (button) {
     case SDL_BUTTON_LEFT:
-      WriteRam(cell, ReadRam(cell) + 1);
+      WriteRam(cell, before + 1);
       break;
     case SDL_BUTTON_RIGHT:
-      WriteRam(cell, ReadRam(cell) - 1);
+      WriteRam(cell, before - 1);
       break;
     case SDL_BUTTON_MIDDLE:
       console->memory.ramLock[cell] = console->memory.ramLock[cell] != 0 ? 0 : 1;

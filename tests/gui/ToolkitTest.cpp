@@ -36,12 +36,7 @@ struct Scene {
   // Canvas coordinates, as the CPU toolbox passes them.
   void Press(int x, int y, int b = 1) { canvas.MouseButton(x, y, b, false); }
   void Release(int x, int y, int b = 1) { canvas.MouseButton(x, y, b, true); }
-  // The owner's rule for motion: to the window at position 0, only while the canvas is focused.
-  void Motion(int x, int y) {
-    if (!canvas.focused) return;
-    Window& front = *canvas.windows.front();
-    front.MouseMotion(x - front.x, y - front.y);
-  }
+  void Motion(int x, int y) { canvas.MouseMotion(x, y); }
 
   Canvas canvas;
   std::shared_ptr<Window> alpha;
