@@ -6,8 +6,9 @@
 # it prints the figures and asserts nothing about them.
 #
 # Usage: tests/e2e/cpu-share.sh [BUILD_DIR] [ROM] [SECONDS]
-#   BUILD_DIR default build; ROM default ../shared/testroms/demos/nes15-NTSC.nes next to the
-#   repository, else the bundled demo; SECONDS per interval, default 20.
+#   BUILD_DIR default build; ROM default testroms/demos/nes15-NTSC.nes of the shared folder
+#   ($VELMORA_SHARED_DIR, else ../shared next to the repository), else the bundled demo; SECONDS
+#   per interval, default 20.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,7 +18,7 @@ out=$build/cpu-share
 rom=${2:-}
 seconds=${3:-20}
 if [[ -z $rom ]]; then
-  rom=$root/../shared/testroms/demos/nes15-NTSC.nes
+  rom=${VELMORA_SHARED_DIR:-$root/../shared}/testroms/demos/nes15-NTSC.nes
   [[ -f $rom ]] || rom=$(find "$bin/rom" -maxdepth 1 -name '*.nes' | sort | head -n 1)
 fi
 rom=$(cd "$(dirname "$rom")" && pwd)/$(basename "$rom")
@@ -53,32 +54,16 @@ measure() {
   hz=$(getconf CLK_TCK)
   before=$(ticks)
   sleep "$seconds"
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended while it was measured"
   after=$(ticks)
   awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
 }
 
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1) ||
-  fail "no main window"
+win=$(wait_window '^Velmora$')
 sleep 2
 idle=$(measure)
 
-xdotool mousemove --window "$win" 16 10 click 1
-sleep 0.5
-xdotool mousemove --window "$win" 30 33 click 1
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1) ||
-  fail "no Open dialog"
-sleep 1
-xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" ctrl+l
-sleep 0.5
-xdotool type --delay 20 "$rom"
-sleep 0.5
-xdotool key Return
-for _ in $(seq 100); do
-  grep -q 'opened' "$bin/log.txt" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q 'opened' "$bin/log.txt" || fail "the ROM was not opened"
+open_rom "$rom"
 sleep 2
 running=$(measure)
 

@@ -45,25 +45,15 @@ export NO_AT_BRIDGE=1
 (cd "$bin" && exec ./velmora >"$out/velmora.out" 2>&1) &
 app_pid=$!
 
-# Waits for a visible window whose title matches; prints its id.
-wait_window() {
-  local name=$1 id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1) || true
-  [[ -n $id ]] || fail "no window named '$name' appeared within 30 s"
-  echo "$id"
-}
-
 shot() {
   import -window root "$out/$1.png" || fail "screenshot $1 failed"
 }
 
 # --- PPU toolboxes ------------------------------------------------------------------------------
 # Opens Debug > Windows > OAM, Palette, Nametable and Patterntable over the running game, keeps a
-# screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank. Clicks at fixed
-# places of the current menu layout: Debug's title, its Windows item, then along the Windows row
-# into the sub-menu, whose items are 20 pixels apart.
+# screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank.
 ppu_toolboxes() {
-  local y name id colours
+  local name id colours
   open_toolbox 0 OAM
   open_toolbox 1 palette
   open_toolbox 2 Nametable
@@ -177,28 +167,9 @@ win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
 
-# File, then Open: the first item of the pop-up under the title.
-xdotool mousemove --window "$win" 16 10 click 1
-sleep 0.5
-shot 2-file-menu
-xdotool mousemove --window "$win" 30 33 click 1
-
-dialog=$(wait_window '^Open$')
-sleep 1
-xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" ctrl+l
-sleep 0.5
-xdotool type --delay 20 "$rom"
-sleep 0.5
-shot 3-dialog
-xdotool key Return
-
-# The game runs once the dialog is gone and the log says so.
-for _ in $(seq 100); do
-  grep -q 'opened' "$bin/log.txt" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q 'opened' "$bin/log.txt" || fail "the ROM was not opened"
+# File, then Open: the first item of the pop-up under the title. The game runs once the dialog
+# is gone and the log says so.
+open_rom "$rom"
 sleep 2
 xdotool windowfocus --sync "$win"
 shot 4-running

@@ -21,6 +21,7 @@ play=${PLAY_SECONDS:-240}
 
 fail() {
   echo "valgrind FAILED: $*" >&2
+  if [[ -n ${DISPLAY:-} ]]; then import -window root "$out/failed.png" 2>/dev/null || true; fi
   [[ -f $bin/log.txt ]] && { echo "--- log.txt" >&2; tail -n 20 "$bin/log.txt" >&2; }
   exit 1
 }
@@ -53,12 +54,7 @@ export NO_AT_BRIDGE=1
 app_pid=$!
 
 # Memcheck is slow with GTK: its file chooser takes minutes to appear.
-wait_window() {
-  local name=$1 id
-  id=$(timeout 900 xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1) || true
-  [[ -n $id ]] || { shot timeout; fail "no window named '$name' appeared within 900 s"; }
-  echo "$id"
-}
+slow=900
 wait_log() {
   local pattern=$1 seconds=$2
   for _ in $(seq $((seconds * 10))); do
@@ -71,19 +67,19 @@ shot() { import -window root "$out/$1.png" || true; }
 
 # Start-up takes long under memcheck, and clicks sent before the program handles events are lost:
 # wait until the renderer is made (SDL may re-create its window then) and the menu is drawn.
-wait_window '^Velmora$' >/dev/null
+wait_window '^Velmora$' "$slow" >/dev/null
 wait_log 'Renderer:' 600
 sleep 20
-win=$(wait_window '^Velmora$')
+win=$(wait_window '^Velmora$' "$slow")
 
 # File > Open, the demo ROM typed into the chooser's location field.
 xdotool mousemove --window "$win" 16 10 click 1
 sleep 5
 shot 0-file-menu
 xdotool mousemove --window "$win" 30 33 click 1
-wait_window '^Open$' >/dev/null
+wait_window '^Open$' "$slow" >/dev/null
 sleep 15
-dialog=$(wait_window '^Open$')
+dialog=$(wait_window '^Open$' "$slow")
 xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" ctrl+l
 sleep 3
@@ -161,8 +157,11 @@ grep -E "ERROR SUMMARY|definitely lost:|indirectly lost:" "$report" | sed 's/^==
 echo "invalid accesses: $invalid, by our code: $invalid_ours"
 echo "definite leak records: $leaks, allocated by our code: $leaks_ours"
 echo "report: $report; log: $out/log.txt"
-echo "toolbox lines in the log: $(grep -cE 'Toolbox .* (created|destroyed)' "$out/log.txt" || true) (each real toolbox logs its creation and end)"
+toolbox_lines=$(grep -cE 'Toolbox .* (created|destroyed)' "$out/log.txt" || true)
+echo "toolbox lines in the log: $toolbox_lines (each real toolbox logs its creation and end)"
 cat "$out/ours-invalid.txt" "$out/ours-leaks.txt"
+# Six toolboxes opened and closed: a run whose menu clicks all missed checked none of them.
+[[ $toolbox_lines -eq 12 ]] || fail "expected 12 toolbox lines (6 created, 6 destroyed), got $toolbox_lines"
 [[ $invalid_ours -eq 0 ]] || fail "memcheck found invalid accesses by our code"
 [[ $leaks_ours -eq 0 ]] || fail "memcheck found definite leaks of our allocations"
 echo "valgrind passed"

@@ -1,7 +1,7 @@
-# Sourced by the scripts that drive the desktop program under Xvfb (desktop.sh, valgrind.sh).
-# start_xvfb FIRST LAST: starts Xvfb on the first free display number in FIRST..LAST, exports
-# DISPLAY and waits until the server answers. On exit the program (app_pid, set by the caller) and
-# the server are stopped. Needs the caller's fail function and $out folder.
+# Sourced by the scripts that drive the desktop program under Xvfb (desktop.sh, cpu-share.sh,
+# valgrind.sh). start_xvfb FIRST LAST: starts Xvfb on the first free display number in
+# FIRST..LAST, exports DISPLAY and waits until the server answers. On exit the program (app_pid,
+# set by the caller) and the server are stopped. Needs the caller's fail function and $out folder.
 start_xvfb() {
   local n
   display=
@@ -33,4 +33,38 @@ stop_xvfb_and_program() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+}
+
+# wait_window NAME [SECONDS]: waits (default 30 s) for a visible window whose title matches NAME;
+# prints its id.
+wait_window() {
+  local name=$1 seconds=${2:-30} id
+  id=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1) || true
+  [[ -n $id ]] || fail "no window named '$name' appeared within $seconds s"
+  echo "$id"
+}
+
+# open_rom ROM: File > Open on the main window ($win), the path typed into the chooser's location
+# field; returns once $bin/log.txt says the ROM was opened. A caller with a `shot` function gets
+# screenshots 2-file-menu and 3-dialog on the way.
+open_rom() {
+  xdotool mousemove --window "$win" 16 10 click 1
+  sleep 0.5
+  if declare -F shot >/dev/null; then shot 2-file-menu; fi
+  xdotool mousemove --window "$win" 30 33 click 1
+  local dialog
+  dialog=$(wait_window '^Open$')
+  sleep 1
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --window "$dialog" ctrl+l
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  sleep 0.5
+  if declare -F shot >/dev/null; then shot 3-dialog; fi
+  xdotool key Return
+  for _ in $(seq 100); do
+    grep -q 'opened' "$bin/log.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the ROM was not opened"
 }
