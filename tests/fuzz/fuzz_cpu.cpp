@@ -23,10 +23,10 @@
 #include "apu/APU.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
+#include "tests/support/INesFile.h"
 
 namespace {
 
-constexpr uint8_t kBoards[] = {0, 1, 2, 3, 4, 7, 65, 71};
 constexpr uint8_t kPrgUnits[] = {1, 2, 3, 4, 5, 8, 16, 32, 255};
 constexpr uint8_t kChrUnits[] = {0, 1, 2, 3, 4, 8, 16, 32, 255};
 constexpr size_t kFixedBytes = 12;
@@ -51,27 +51,16 @@ bool Observe(void* context, const NES& nes) {
 }
 
 std::vector<uint8_t> BuildImage(const uint8_t* data, size_t size, size_t programAt) {
-  const uint8_t board = kBoards[data[0] % std::size(kBoards)];
+  const uint8_t board = inesfile::kBoards[data[0] % std::size(inesfile::kBoards)];
   const uint8_t prgUnits = kPrgUnits[data[1] % std::size(kPrgUnits)];
   const uint8_t chrUnits = kChrUnits[data[2] % std::size(kChrUnits)];
   const uint8_t flags = data[3];
-  std::vector<uint8_t> image = {
-      'N',
-      'E',
-      'S',
-      0x1A,
-      prgUnits,
-      chrUnits,
-      static_cast<uint8_t>((board << 4) | (flags & 1) | ((flags & 2) << 2)),
-      static_cast<uint8_t>(board & 0xF0),
-      0,
-      static_cast<uint8_t>((flags >> 2) & 1),
-      0,
-      0,
-      0,
-      0,
-      0,
-      0};
+  std::vector<uint8_t> image =
+      inesfile::Image(prgUnits, chrUnits,
+                      static_cast<uint8_t>((board << 4) | (flags & 1) | ((flags & 2) << 2)),
+                      static_cast<uint8_t>(board & 0xF0))
+          .bytes;
+  image[9] = static_cast<uint8_t>((flags >> 2) & 1);  // PAL
   const size_t header = image.size();
   image.resize(header + kPrgUnit * prgUnits + kChrUnit * chrUnits);
 

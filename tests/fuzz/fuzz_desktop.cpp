@@ -22,6 +22,7 @@
 #include "app/Application.h"
 #include "app/MenuIds.h"
 #include "foundation/Logger.h"
+#include "tests/support/INesFile.h"
 #include "toolbox/DlgCPU.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -58,30 +59,17 @@ constexpr int kMaxFramesPerInput = 6;
 
 // A small NROM game: a loop at $C000 with NMI on and rendering on, so frames draw something.
 std::vector<uint8_t> GameRom(bool pal, bool jam) {
-  std::vector<uint8_t> file(16 + 16384 + 8192, 0);
-  const uint8_t header[] = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, static_cast<uint8_t>(pal ? 1 : 0)};
-  std::memcpy(file.data(), header, sizeof header);
-  uint8_t* prg = file.data() + 16;
-  const uint8_t code[] = {0xA9,
-                          0x80,
-                          0x8D,
-                          0x00,
-                          0x20,  // LDA #$80 STA $2000
-                          0xA9,
-                          0x1E,
-                          0x8D,
-                          0x01,
-                          0x20,  // LDA #$1E STA $2001
-                          static_cast<uint8_t>(jam ? 0x02 : 0xEA),
-                          0x4C,
-                          0x0A,
-                          0xC0,   // JMP $C00A
-                          0x40};  // RTI at $C00E
-  std::memcpy(prg, code, sizeof code);
-  const uint8_t vectors[6] = {0x0E, 0xC0, 0x00, 0xC0, 0x0E, 0xC0};
-  std::memcpy(prg + 16384 - 6, vectors, 6);
-  for (size_t i = 0; i < 8192; ++i) file[16 + 16384 + i] = static_cast<uint8_t>(i * 7);
-  return file;
+  std::vector<uint8_t> prg = inesfile::Prg(1, 0, 0xC00E, 0xC000, 0xC00E);
+  inesfile::Poke(prg, 0,
+                 {0xA9, 0x80, 0x8D, 0x00, 0x20,                               // LDA #$80 STA $2000
+                  0xA9, 0x1E, 0x8D, 0x01, 0x20,                               // LDA #$1E STA $2001
+                  static_cast<uint8_t>(jam ? 0x02 : 0xEA), 0x4C, 0x0A, 0xC0,  // JMP $C00A
+                  0x40});                                                     // RTI at $C00E
+  std::vector<uint8_t> chr(8192);
+  for (size_t i = 0; i < chr.size(); ++i) chr[i] = static_cast<uint8_t>(i * 7);
+  inesfile::Image image(1, 1);
+  image.bytes[9] = pal ? 1 : 0;
+  return image.Append(prg).Append(chr).bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -9,6 +9,9 @@
 
 namespace inesfile {
 
+// The iNES mapper numbers the loader has boards for.
+inline constexpr uint8_t kBoards[] = {0, 1, 2, 3, 4, 7, 65, 71};
+
 // A cartridge image put together byte by byte: the 16-byte header, then whatever data follows.
 struct Image {
   std::vector<uint8_t> bytes;

@@ -16,7 +16,7 @@
 
 namespace randomprogram {
 
-inline constexpr uint8_t kBoards[] = {0, 1, 2, 3, 4, 7, 65, 71};
+using inesfile::kBoards;
 
 // Reads the input byte by byte, zeros past its end.
 class Input {
