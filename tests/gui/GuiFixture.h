@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "gui/TextRenderer.h"
+#include "tests/support/SurfacePixels.h"
 
 struct Rgb {
   int r = 0;
@@ -59,11 +60,8 @@ class GuiFixture : public ::testing::Test {
 
   Rgb Pixel(int x, int y) {
     SDL_RenderFlush(renderer);
-    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-    const uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
-    Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return Rgb{r, g, b};
+    const surfacepixels::Colour c = surfacepixels::PixelOf(surface, x, y);
+    return Rgb{c.r, c.g, c.b};
   }
 
   // Pixels in the rectangle whose channels are not all equal to grey.

@@ -15,6 +15,7 @@
 #include "foundation/Logger.h"
 #include "ppu/SystemPalette.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/SurfacePixels.h"
 
 namespace ppuview {
 
@@ -22,12 +23,7 @@ namespace ppuview {
 inline uint32_t Pixel(SDL_Window* window, int x, int y) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return ~0u;
-  const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-  uint32_t value = 0;
-  std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-  uint8_t r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, surface->format, &r, &g, &b);
-  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+  return surfacepixels::PixelOf(surface, x, y).Rgb();
 }
 // Whether every pixel of the rectangle has this colour.
 inline bool AllPixels(SDL_Window* window, SDL_Rect rect, uint32_t colour) {

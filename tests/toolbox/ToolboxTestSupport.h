@@ -19,6 +19,7 @@
 #include "console/NES.h"
 #include "foundation/Logger.h"
 #include "support/CpuHarness.h"
+#include "support/SurfacePixels.h"
 #include "toolbox/ToolboxHost.h"
 
 namespace toolboxtest {
@@ -105,26 +106,8 @@ class NoVideo {
   std::string saved = "dummy";
 };
 
-// The colour of one pixel of a surface.
-struct Colour {
-  int r = 0;
-  int g = 0;
-  int b = 0;
-  bool operator==(const Colour&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Colour& c) {
-  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-inline Colour PixelOf(SDL_Surface* surface, int x, int y) {
-  const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-  Uint32 value = 0;
-  std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, surface->format, &r, &g, &b);
-  return Colour{r, g, b};
-}
+using surfacepixels::Colour;
+using surfacepixels::PixelOf;
 
 // Texts of a list of label widgets.
 template <class Widgets>
