@@ -35,13 +35,7 @@ mkdir -p "$out"
 source "$root/tests/e2e/xserver.sh"
 start_xvfb 141 190
 
-export GSETTINGS_BACKEND=memory
-export SDL_VIDEODRIVER=x11
-export SDL_AUDIODRIVER=disk
-export SDL_DISKAUDIOFILE=$out/audio.raw
-export NO_AT_BRIDGE=1
-(cd "$bin" && exec ./velmora >"$out/velmora.out" 2>&1) &
-app_pid=$!
+start_program
 
 # Clock ticks (user + system) the program has used so far.
 ticks() {

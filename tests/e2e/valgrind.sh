@@ -40,13 +40,11 @@ mkdir -p "$out"
 source "$root/tests/e2e/xserver.sh"
 start_xvfb 141 190
 
-export GSETTINGS_BACKEND=memory
-export SDL_VIDEODRIVER=x11
+program_environment
 export SDL_AUDIODRIVER=dummy
 # Mesa's OpenGL under memcheck takes minutes for a first picture; SDL's software renderer (the
 # program's own fallback when no accelerated one is offered) keeps the run to a few minutes.
 export SDL_RENDER_DRIVER=software
-export NO_AT_BRIDGE=1
 
 (cd "$bin" && exec valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
   --errors-for-leak-kinds=definite --num-callers=40 --log-file="$out/memcheck.txt" \

@@ -35,6 +35,21 @@ stop_xvfb_and_program() {
   fi
 }
 
+# The desktop program's surroundings under our X server: X11 video, settings kept in memory, no
+# accessibility bus. The sound driver is the caller's choice.
+program_environment() {
+  export GSETTINGS_BACKEND=memory SDL_VIDEODRIVER=x11 NO_AT_BRIDGE=1
+}
+
+# start_program: the program from $bin, its sound written to $out/audio.raw and its output to
+# $out/velmora.out; sets app_pid.
+start_program() {
+  program_environment
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
+  (cd "$bin" && exec ./velmora >"$out/velmora.out" 2>&1) &
+  app_pid=$!
+}
+
 # wait_window NAME [SECONDS]: waits (default 30 s) for a visible window whose title matches NAME;
 # prints its id.
 wait_window() {
