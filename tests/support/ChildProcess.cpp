@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,17 @@ int RunInChild(const std::filesystem::path& dir, const std::function<void()>& bo
 }
 
 std::filesystem::path MakeScratchDir(const std::string& name) {
-  const auto dir = std::filesystem::current_path() / "scratch" / name;
+  // CTest runs every test (each case of a parameterised test too) as its own process, two at a
+  // time, and several of them ask for the same name; the running test's full name keeps their
+  // folders apart, so one cannot empty another's folder while it is being used.
+  std::string owner;
+  if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    owner = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : owner) {
+      if (c == '/') c = '_';
+    }
+  }
+  const auto dir = std::filesystem::current_path() / "scratch" / owner / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

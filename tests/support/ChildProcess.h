@@ -9,7 +9,7 @@
 // destructors) run as in a real program. Returns the child's exit status, or -1.
 int RunInChild(const std::filesystem::path& dir, const std::function<void()>& body);
 
-// A fresh, empty scratch folder below the test working folder.
+// A fresh, empty scratch folder below the test working folder, private to the running test.
 std::filesystem::path MakeScratchDir(const std::string& name);
 
 // The whole content of a file, or empty when it cannot be read.
