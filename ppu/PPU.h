@@ -54,7 +54,7 @@ class PPU {
   uint32_t SpriteRowAddress(const uint8_t* sprite, int y) const;
   void BuildSpriteLine(int s);  // PPUFastRun.cpp
   [[gnu::noinline]] uint64_t MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x,
-                                        uint32_t cover, uint8_t backdrop);
+                                        uint8_t backdrop);
   void IncrementY();
   // The pre-render line's dot 1: vertical blank, sprite 0 hit and overflow are cleared.
   void ClearStatusFlags() {

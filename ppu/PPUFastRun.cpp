@@ -161,10 +161,7 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
     }
   }
 
-  // Then, before dot 257 of a visible line, the pixels. The shift registers hold the tile being
-  // shown and, after each reload, the next one; a tile's eight dots show the sixteen pixels of the
-  // two from fine X on. So each tile is coloured once, eight bytes at a time, and the pixels are a
-  // window over two tiles' bytes.
+  // Then, before dot 257 of a visible line, the pixels (see above: a window over two tiles).
   if (s >= 0 && d <= 249) {
     const uint32_t fineBits = 8 * (loopy_x & 7);
     uint32_t x = d - 1;
@@ -194,7 +191,7 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
           spritesBuilt = true;
         }
         const uint64_t opaque = background ? Window(shownOpaque, nextOpaque, fineBits) : 0;
-        pixels = MixSprites(pixels, opaque, x, cover, colours.byNibble[0]);
+        pixels = MixSprites(pixels, opaque, x, colours.byNibble[0]);
       }
       std::memcpy(out, &pixels, 8);
       shown = next;
@@ -225,17 +222,16 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
   return count;
 }
 
-// The sprites over eight pixels from column x (the `cover` bits: columns the list spans), from
-// the line built by BuildSpriteLine; `opaque` has a 1 byte where the background pattern is not 0.
-// The same decisions as SpritePixel.
-uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint32_t cover,
-                         uint8_t backdrop) {
+// The sprites over eight pixels from column x, from the line built by BuildSpriteLine (a column
+// no entry covers has no flags there); `opaque` has a 1 byte where the background pattern is not
+// 0. The same decisions as SpritePixel.
+uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t backdrop) {
   uint8_t row[8];
   std::memcpy(row, &pixels, 8);
   for (uint32_t k = 0; k < 8; ++k) {
     const uint32_t at = x + k;
     const uint8_t flags = spriteLineFlags[at];
-    if (!((cover >> k) & 1) || flags == 0 || (at < 8 && !show_sprites_left)) continue;
+    if (flags == 0 || (at < 8 && !show_sprites_left)) continue;
     if ((flags & kSpriteZero) && at != 255 && ((opaque >> (8 * k)) & 1)) sprite0_hit = true;
     if ((flags & kSpriteFront) || !show_background || row[k] == backdrop) {
       row[k] = spriteLineColour[at];
