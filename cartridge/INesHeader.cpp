@@ -44,10 +44,33 @@ int INesHeader::Parse(std::span<const uint8_t> file) {
     std::memset(bytes + 7, 0, sizeof kGarbageMark);
   }
 
-  prg_units = bytes[4];
-  chr_units = bytes[5];
+  const bool isNes2 = (bytes[7] & 0x0C) == 0x08;
+  if (isNes2) {
+    log.Info("iNES: NES 2.0 header");
+  } else if (bytes[12] != 0 || bytes[13] != 0 || bytes[14] != 0 || bytes[15] != 0) {
+    // Many old dumps carry a ripper's text here ("DiskDude!" is the common one); its byte 7
+    // would make a board-1 game board 65 and PAL. The rule iNES readers have long used: an
+    // iNES 1.0 header whose last four bytes are not all zero has nothing meant in bytes 7-15.
+    log.Info("iNES: Header bytes 7-15 hold other data (a ripper's text?), read as zero");
+    std::memset(bytes + 7, 0, kHeaderSize - 7);
+  }
 
-  pal = bytes[9] & 1;
+  // NES 2.0 puts the upper bits of both counts in byte 9; 0xF there means the exponent form
+  // (2^E * (2M + 1) bytes), which no cartridge on the boards we build uses.
+  const uint8_t prgHigh = isNes2 ? (bytes[9] & 0x0F) : 0;
+  const uint8_t chrHigh = isNes2 ? (bytes[9] >> 4) : 0;
+  if (prgHigh == 0x0F || chrHigh == 0x0F) {
+    log.Error("iNES: NES 2.0 %s size in exponent form is not supported",
+              prgHigh == 0x0F ? "PRG" : "CHR");
+    return 3;  // like a wrong magic: the header and the running console stay as they were
+  }
+  nes2 = isNes2;
+  prg_units = static_cast<uint16_t>(prgHigh << 8 | bytes[4]);
+  chr_units = static_cast<uint16_t>(chrHigh << 8 | bytes[5]);
+
+  // NES 2.0 gives the timing in byte 12: 0 NTSC, 1 PAL, 2 either (run as NTSC), 3 Dendy (a
+  // 50 Hz console, paced as PAL). An iNES 1.0 header has its TV flag in byte 9.
+  pal = nes2 ? ((bytes[12] & 0x03) == 1 || (bytes[12] & 0x03) == 3) : (bytes[9] & 1);
   log.Info(pal ? "iNES: PAL" : "iNES: NTSC");
 
   const uint8_t flags6 = bytes[6];
@@ -62,7 +85,8 @@ int INesHeader::Parse(std::span<const uint8_t> file) {
     log.Info("iNES: Horizontal mirroring");
   }
 
-  mapper = static_cast<uint8_t>((bytes[7] & 0xF0) | (flags6 >> 4));
+  mapper = static_cast<uint16_t>((bytes[7] & 0xF0) | (flags6 >> 4));
+  if (nes2) mapper |= static_cast<uint16_t>((bytes[8] & 0x0F) << 8);
   log.Info("iNES: Mapper %d", mapper);
 
   // The trainer is skipped, never read; a file that ends inside it simply supplies no data.

@@ -23,6 +23,7 @@ void Mapper::SetMirroring(Mirroring mirroring) {
 }
 
 uint8_t Mapper::NoPrg(const char* message) {
-  Logger::Instance().Error("%s", message);
+  // Every read of the missing PRG data comes here, as often as a program or a view reads.
+  Logger::Instance().OncePerFrame(kLogError, "%s", message);
   return 0;
 }

@@ -24,7 +24,7 @@ constexpr size_t kChrUnit = 8192;
 constexpr size_t kPatternMemory = 8192;
 
 // The board for an iNES mapper number; empty for the numbers we do not build.
-std::unique_ptr<Mapper> CreateMapper(uint8_t number, PPU* ppu) {
+std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
   switch (number) {
     case 0:
       return std::make_unique<Mapper0>(ppu);
@@ -85,6 +85,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   std::unique_ptr<Mapper> board = CreateMapper(header.mapper, &cpu.ppu);
   if (board == nullptr) {
     log.Error("Unsupported mapper");
+    log.Error("iNES: Mapper %d is not one of the boards this program emulates", header.mapper);
     return false;
   }
   // The scheduler's interrupt hooks look at these instead of testing the board's type per dot.

@@ -199,13 +199,17 @@ bool RunFrameCatchUp(NES& nes) {
 }  // namespace
 
 bool NES::RunFrame() {
-  if (scheduler == SchedulerMode::CatchUp) return RunFrameCatchUp(*this);
-  return RunFrameLoop(*this, [] { return true; });
+  const bool ran = scheduler == SchedulerMode::CatchUp ? RunFrameCatchUp(*this)
+                                                       : RunFrameLoop(*this, [] { return true; });
+  Logger::Instance().EndFrame();  // messages a program can repeat are limited per frame
+  return ran;
 }
 
 bool NES::RunFrame(InstructionHook hook, void* context) {
   if (hook == nullptr) return RunFrame();
-  return RunFrameLoop(*this, [&] { return hook(context, *this); });
+  const bool ran = RunFrameLoop(*this, [&] { return hook(context, *this); });
+  Logger::Instance().EndFrame();
+  return ran;
 }
 
 bool NES::RunInstruction() {

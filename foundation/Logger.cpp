@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "foundation/StringUtils.h"
+
 namespace {
 
 const char* gFilePath = "log.txt";
@@ -28,6 +30,8 @@ Logger::Logger() {
 }
 
 Logger::~Logger() {
+  // Repeats counted in a frame that never ended (the program closed mid-frame) are still told.
+  if (repeatsPending_) WriteRepeatCounts();
   Info("=== Log closed ===");
   if (file != nullptr) std::fclose(file);
   file = nullptr;
@@ -90,10 +94,54 @@ void Logger::Fatal(const char* format, ...) {
   va_end(args);
 }
 
+void Logger::OncePerFrame(int level, const char* format, ...) {
+  if ((level == kLogInfo || level == kLogSuccess) && !verbose) return;
+  LimitedSite* site = &sites_[kLimitedSites - 1];
+  for (LimitedSite& candidate : sites_) {
+    if (candidate.format == format || candidate.format == nullptr) {
+      site = &candidate;
+      break;
+    }
+  }
+  if (site->format != nullptr && site->frame == frame_) {
+    ++site->repeats;  // a count, not a line: no formatting either
+    repeatsPending_ = true;
+    return;
+  }
+  site->format = format;
+  site->level = level;
+  site->frame = frame_;
+  va_list args;
+  va_start(args, format);
+  Write(level, format, args);
+  va_end(args);
+}
+
+void Logger::WriteRepeatCounts() {
+  repeatsPending_ = false;
+  for (LimitedSite& site : sites_) {
+    if (site.repeats == 0) continue;
+    const uint32_t repeats = site.repeats;
+    site.repeats = 0;
+    WriteLine(site.level, "... repeated %u times in this frame", repeats);
+  }
+}
+
+void Logger::WriteLine(int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(level, format, args);
+  va_end(args);
+}
+
 void Logger::Write(int level, const char* format, va_list args) {
   // vsnprintf cuts an over-long message at 2047 characters instead of overrunning the buffer.
-  char message[2048];
-  std::vsnprintf(message, sizeof message, format, args);
+  char expanded[2048];
+  std::vsnprintf(expanded, sizeof expanded, format, args);
+  // File names and other outside text may hold line breaks or terminal controls: each line of
+  // the log is one message, and what it shows is what the text was.
+  char message[kEscapedTextSize];
+  EscapeControlCharacters(expanded, message, sizeof message);
 
   char levelName[8];
   std::snprintf(levelName, sizeof levelName, "%s", LevelName(level));
@@ -112,7 +160,8 @@ void Logger::Write(int level, const char* format, va_list args) {
 
   if (level == kLogFatal && fatalHook != nullptr) {
     char boxText[4096];
-    std::snprintf(boxText, sizeof boxText, "FATAL ERROR: %s", message);
+    // The box shows text, not a terminal stream: the message as it was expanded.
+    std::snprintf(boxText, sizeof boxText, "FATAL ERROR: %s", expanded);
     fatalHook(title.c_str(), boxText);
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,19 @@ class Logger {
   void Fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Write(int level, const char* format, va_list args);
 
+  // For every message the emulated program can cause at will (a register write during
+  // rendering, say): the message of one call site, known by its format, is written at most once
+  // per frame. The repeats are only counted, and EndFrame follows the first line with
+  // "... repeated N times in this frame" at the same level. INFO and SUCCESS stay quiet while
+  // `verbose` is false, as everywhere.
+  void OncePerFrame(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // Called by the frame scheduler when a frame ends: writes the repeat counts of the frame and
+  // lets every limited message through once more.
+  void EndFrame() {
+    if (repeatsPending_) WriteRepeatCounts();
+    ++frame_;
+  }
+
   static const char* LevelName(int level);
 
   std::string title;     // caption of the FATAL message box
@@ -48,4 +62,19 @@ class Logger {
  private:
   Logger();
   ~Logger();
+  void WriteRepeatCounts();
+  void WriteLine(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+  // One call site of OncePerFrame. A site that finds the table full shares the last entry, so
+  // even then no more than one line per frame gets through it.
+  struct LimitedSite {
+    const char* format = nullptr;
+    int level = 0;
+    uint64_t frame = 0;    // the frame its line was last written in
+    uint32_t repeats = 0;  // calls since then that were only counted
+  };
+  static constexpr int kLimitedSites = 16;
+  LimitedSite sites_[kLimitedSites];
+  uint64_t frame_ = 1;  // sites start at frame 0, so their first call is written
+  bool repeatsPending_ = false;
 };

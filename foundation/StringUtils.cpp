@@ -35,3 +35,72 @@ std::string FormatString(const char* format, ...) {
     size += std::labs(count - size + 1);
   }
 }
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts at s (1..4), or 0 when the bytes
+// there are not one: a stray continuation byte, a cut sequence, an overlong form, a surrogate or
+// a code point past U+10FFFF.
+size_t Utf8SequenceLength(const unsigned char* s) {
+  const unsigned char lead = s[0];
+  size_t length;
+  uint32_t codePoint;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;  // the terminating zero stops here too
+    codePoint = codePoint << 6 | (s[i] & 0x3F);
+  }
+  static constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF) return 0;
+  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
+  if (codePoint >= 0x80 && codePoint <= 0x9F) return 0;  // C1 controls: escaped byte by byte
+  return length;
+}
+
+}  // namespace
+
+size_t EscapeControlCharacters(const char* text, char* out, size_t outSize) {
+  if (outSize == 0) return 0;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  size_t written = 0;
+  while (*s != 0) {
+    char escape[4];
+    size_t escapeLength = 0;
+    const size_t sequence = Utf8SequenceLength(s);
+    if (sequence > 1) {
+      if (written + sequence >= outSize) break;
+      for (size_t i = 0; i < sequence; ++i) out[written++] = static_cast<char>(s[i]);
+      s += sequence;
+      continue;
+    }
+    const unsigned char c = *s++;
+    if (sequence == 1 && c >= 0x20 && c != 0x7F) {
+      escape[escapeLength++] = static_cast<char>(c);
+    } else if (c == '\n' || c == '\t' || c == '\r') {
+      escape[escapeLength++] = '\\';
+      escape[escapeLength++] = c == '\n' ? 'n' : c == '\t' ? 't' : 'r';
+    } else {
+      escape[escapeLength++] = '\\';
+      escape[escapeLength++] = 'x';
+      escape[escapeLength++] = kHex[c >> 4];
+      escape[escapeLength++] = kHex[c & 15];
+    }
+    if (written + escapeLength >= outSize) break;
+    for (size_t i = 0; i < escapeLength; ++i) out[written++] = escape[i];
+  }
+  out[written] = '\0';
+  return written;
+}

@@ -81,7 +81,7 @@ void PPU::WriteData(uint8_t value) {
     vram[a] = value;
   }
   if (scanline < 240 && (show_background || show_sprites)) {
-    Logger::Instance().Info("Update of loopy_v during rendering");
+    Logger::Instance().OncePerFrame(kLogInfo, "Update of loopy_v during rendering");
   }
   loopy_v += vram_increment;
 }

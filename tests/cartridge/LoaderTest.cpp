@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -67,8 +68,24 @@ std::vector<uint8_t> Garbage(uint8_t flags6) {
   return image.Append(Filled(kPrgUnit + kChrUnit, 0x11)).bytes;
 }
 
+// An image with header bytes 7..15 set as given (the rest of the header from Image).
+std::vector<uint8_t> WithTail(Image image, const std::vector<uint8_t>& tail, size_t dataBytes) {
+  for (size_t i = 0; i < tail.size() && 7 + i < 16; ++i) image.bytes[7 + i] = tail[i];
+  return image.Append(Filled(dataBytes, 0x11)).bytes;
+}
+
+std::vector<uint8_t> Text(const char* text) {
+  return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text));
+}
+
 const LoadCase kCases[] = {
-    {"missing", nullptr, false, false, {"ERROR|Cannot load missing"}, {"opened"}, nullptr},
+    {"missing",
+     nullptr,
+     false,
+     false,
+     {"ERROR|Cannot load missing", "ERROR|iNES: Reason: the file does not exist"},
+     {"opened"},
+     nullptr},
     {"empty",
      [] { return std::vector<uint8_t>(); },
      false,
@@ -122,6 +139,98 @@ const LoadCase kCases[] = {
        EXPECT_EQ(nes.header.pal, 0);
        EXPECT_NE(dynamic_cast<Mapper1*>(nes.console->memory.mapper.get()), nullptr);
      }},
+    // Ripper text in bytes 7..15 is ignored (bytes 12..15 are not zero): "DiskDude!" would give
+    // mapper $41 (65) and, through byte 9 ('u' is odd), PAL.
+    {"diskdude",
+     [] { return WithTail(Image(1, 1, 0x10), Text("DiskDude!"), kPrgUnit + kChrUnit); },
+     true,
+     true,
+     {"INFO|iNES: Header bytes 7-15 hold other data (a ripper's text?), read as zero",
+      "INFO|iNES: NTSC", "INFO|iNES: Mapper 1", "SUCCESS|diskdude opened"},
+     {"Garbage header", "iNES: PAL", "Mapper 65"},
+     [](const NES& nes) {
+       EXPECT_EQ(nes.header.mapper, 1);
+       EXPECT_EQ(nes.header.pal, 0);
+       EXPECT_FALSE(nes.header.nes2);
+       EXPECT_NE(dynamic_cast<Mapper1*>(nes.console->memory.mapper.get()), nullptr);
+     }},
+    // Any non-zero byte in 12..15 of an iNES 1.0 header is enough.
+    {"dirty_byte15",
+     [] {
+       return WithTail(Image(1, 1, 0x40, 0x40), {0x40, 0, 1, 0, 0, 0, 0, 0, 0x20},
+                       kPrgUnit + kChrUnit);
+     },
+     true,
+     true,
+     {"INFO|iNES: Mapper 4", "INFO|iNES: NTSC"},
+     {"Mapper 68"},
+     [](const NES& nes) { EXPECT_EQ(nes.header.mapper, 4); }},
+    // A clean iNES 1.0 header keeps its byte 7 and byte 9.
+    {"clean_tail",
+     [] { return WithTail(Image(1, 1, 0x10), {0x40, 0, 1}, kPrgUnit + kChrUnit); },
+     true,
+     true,
+     {"INFO|iNES: Mapper 65", "INFO|iNES: PAL"},
+     {"read as zero"},
+     nullptr},
+    // NES 2.0: byte 9 holds the upper bits of the counts (PRG 0x101 units, CHR 0x102), not the TV
+    // system; byte 8's low nibble holds mapper bits 8..11 and its high nibble a submapper.
+    {"nes2_sizes",
+     [] {
+       return WithTail(Image(1, 2, 0x40, 0x08), {0x08, 0x10, 0x11, 0, 0, 0, 0, 0, 0},
+                       kPrgUnit + kChrUnit);
+     },
+     true,
+     true,
+     {"INFO|iNES: NES 2.0 header", "INFO|iNES: NTSC", "INFO|iNES: Mapper 4",
+      "SUCCESS|4210688B PRG_ROM copied", "SUCCESS|2113536B CHR_ROM copied"},
+     {"read as zero", "iNES: PAL"},
+     [](const NES& nes) {
+       EXPECT_TRUE(nes.header.nes2);
+       EXPECT_EQ(nes.header.prg_units, 0x101);
+       EXPECT_EQ(nes.header.chr_units, 0x102);
+       EXPECT_EQ(nes.console->memory.mapper->prg_banks, 0x101);
+       EXPECT_EQ(nes.console->memory.mapper->chr_banks, 0x102);
+       EXPECT_EQ(nes.header.prg[0], 0x11);
+     }},
+    // A NES 2.0 header with a timing byte: its non-zero byte 12 does not make it a dirty one.
+    {"nes2_pal",
+     [] {
+       return WithTail(Image(1, 1, 0x11, 0x08), {0x08, 0, 0, 0, 0, 1, 0, 0, 0},
+                       kPrgUnit + kChrUnit);
+     },
+     true,
+     true,
+     {"INFO|iNES: PAL", "INFO|iNES: Mapper 1", "INFO|iNES: Vertical mirroring"},
+     {"read as zero"},
+     [](const NES& nes) { EXPECT_EQ(nes.header.pal, 1); }},
+    // Mapper numbers past 255 exist only in NES 2.0; none is a board of ours.
+    {"nes2_mapper256",
+     [] {
+       return WithTail(Image(1, 1, 0x00, 0x08), {0x08, 0x01}, kPrgUnit + kChrUnit);
+     },
+     false,
+     true,
+     {"INFO|iNES: Mapper 256", "ERROR|Unsupported mapper",
+      "ERROR|iNES: Mapper 256 is not one of the boards this program emulates"},
+     {"PRG_ROM copied"},
+     [](const NES& nes) { EXPECT_EQ(nes.header.mapper, 256); }},
+    // The exponent form of a size is refused before anything is built.
+    {"nes2_exponent_prg",
+     [] { return WithTail(Image(1, 1, 0, 0x08), {0x08, 0, 0x0F}, kPrgUnit + kChrUnit); },
+     false,
+     false,
+     {"ERROR|iNES: NES 2.0 PRG size in exponent form is not supported",
+      "ERROR|Cannot load nes2_exponent_prg"},
+     {"opened"},
+     nullptr},
+    {"nes2_exponent_chr",
+     [] { return WithTail(Image(1, 1, 0, 0x08), {0x08, 0, 0xF0}, kPrgUnit + kChrUnit); },
+     false,
+     false,
+     {"ERROR|iNES: NES 2.0 CHR size in exponent form is not supported"},
+     {"opened"},
+     nullptr},
     // The trainer is skipped: PRG data starts at file offset 528.
     {"trainer",
      [] {
@@ -176,7 +285,8 @@ const LoadCase kCases[] = {
      [] { return Image(1, 1, 0x41, 0x40).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
      false,
      true,
-     {"INFO|iNES: Mapper 68", "ERROR|Unsupported mapper"},
+     {"INFO|iNES: Mapper 68", "ERROR|Unsupported mapper",
+      "ERROR|iNES: Mapper 68 is not one of the boards this program emulates"},
      {"PRG_ROM copied"},
      [](const NES& nes) { EXPECT_EQ(nes.console->memory.mapper, nullptr); }},
     {"mapper5",
@@ -441,28 +551,50 @@ TEST(LoaderTest, AReplacedConsoleLivesOnForWhoeverStillHoldsIt) {
 
 // Paths that are not regular files are refused with the open error before anything is read: a
 // named pipe with no writer used to block the load for ever (in the open or in the header read),
-// and a directory was read as zero bytes and reported as a wrong magic.
-TEST(LoaderTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
+// and a directory was read as zero bytes and reported as a wrong magic. The line after the open
+// error says why.
+TEST(LoaderTest, RefusesWhatIsNotARegularFileWithoutWaitingAndSaysWhy) {
   const fs::path dir = MakeScratchDir("loader-not-regular");
   const fs::path pipe = dir / "pipe.nes";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const fs::path folder = dir / "folder.nes";
   fs::create_directory(folder);
+  fs::create_symlink(dir / "loop-b.nes", dir / "loop-a.nes");
+  fs::create_symlink(dir / "loop-a.nes", dir / "loop-b.nes");
+  const fs::path locked = dir / "locked.nes";
+  MarkedImage(0x42).Write(locked);
+  fs::permissions(locked, fs::perms::none);
   MarkedImage(0x42).Write(dir / "good.nes");
 
-  for (const fs::path& path : {pipe, folder, fs::path("/dev/zero")}) {
-    SCOPED_TRACE(path.string());
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {pipe, "not a regular file: a named pipe (FIFO)"},
+      {folder, "not a regular file: a directory"},
+      {fs::path("/dev/zero"), "not a regular file: a device"},
+      {dir / "loop-a.nes", "too many symbolic links (a loop?)"},
+      {dir / "absent.nes", "the file does not exist"},
+      {dir / "good.nes" / "below.nes", "a part of the path is not a folder"},
+  };
+  // Root reads a file whatever its permissions say: that case can only be seen by a user.
+  if (::geteuid() != 0) cases.push_back({locked, "permission denied"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
     NES nes;
     ASSERT_TRUE(nes.LoadROM((dir / "good.nes").string()));
     const CPU_interpreter* before = nes.console.get();
     testlog::LogCapture log;
-    EXPECT_FALSE(nes.LoadROM(path.string()));
-    EXPECT_EQ(log.Count("ERROR", "iNES: Cannot open " + path.string()), 1) << log.Text();
-    EXPECT_EQ(log.Count("ERROR", "Cannot load " + path.stem().string()), 1) << log.Text();
+    EXPECT_FALSE(nes.LoadROM(c.path.string()));
+    EXPECT_EQ(log.Count("ERROR", "iNES: Cannot open " + c.path.string()), 1) << log.Text();
+    EXPECT_EQ(log.Count("ERROR", std::string("iNES: Reason: ") + c.reason), 1) << log.Text();
+    EXPECT_EQ(log.Count("ERROR", "Cannot load " + c.path.stem().string()), 1) << log.Text();
     EXPECT_EQ(log.Text().find("Wrong magic"), std::string::npos);
     EXPECT_EQ(nes.console.get(), before);
     EXPECT_EQ(nes.header.prg[0], 0x42);  // the header read failed: the last one stays
-    EXPECT_EQ(INesHeader().Read(path.string()), 1);
+    EXPECT_EQ(INesHeader().Read(c.path.string()), 1);
   }
 }
 

@@ -131,8 +131,12 @@ TEST(Mapper, ReadWithoutPrgLogsAndReturnsZero) {
       std::unique_ptr<Mapper> board = kind.make(ppu);
       // Writes without data must not divide by zero or copy anything.
       for (uint16_t address : kRegisterAddresses) board->Write(address - 0x8000, 0x5F);
+      // The line is one a program could repeat at will: written once per frame, so each read
+      // here stands in a frame of its own.
       nonZero += board->Read(0x0000) != 0;
+      Logger::Instance().EndFrame();
       nonZero += board->Read(0x7FFC) != 0;
+      Logger::Instance().EndFrame();
     }
     delete ppu;
     std::exit(nonZero == 0 ? 0 : 10);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -166,4 +167,117 @@ TEST(Logger, NoFileWhenConfiguredWithoutOne) {
   EXPECT_FALSE(std::filesystem::exists(dir / "log.txt"));
   EXPECT_NE(ReadTextFile(dir / "stdout.txt").find("[ERROR]\tto the console only"),
             std::string::npos);
+}
+
+namespace {
+
+// One call site, as a register write in the emulation would be.
+void Flood(int i) {
+  Logger::Instance().OncePerFrame(kLogInfo, "flood %d", i);
+}
+
+// The message text of each line, with the time cut off: "LEVEL|text".
+std::vector<std::string> Messages(const std::string& text) {
+  std::vector<std::string> out;
+  const std::regex line(R"(\[\d\d:\d\d:\d\d\]\[([A-Z]+)\]\t(.*))");
+  for (const std::string& l : Lines(text)) {
+    std::smatch m;
+    out.push_back(std::regex_match(l, m, line) ? m[1].str() + "|" + m[2].str() : "BAD|" + l);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Logger, AMessageACallSiteRepeatsIsWrittenOncePerFrameWithItsCount) {
+  const auto dir = MakeScratchDir("logger-once-per-frame");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger& log = Logger::Instance();
+                         log.verbose = true;
+                         for (int i = 0; i < 5; ++i) Flood(i);  // frame 1: five calls
+                         log.OncePerFrame(kLogError, "other site %s", "x");
+                         log.Error("plain line");  // not limited
+                         log.Error("plain line");
+                         log.EndFrame();
+                         Flood(10);  // frame 2: one call, nothing left out
+                         log.EndFrame();
+                         log.EndFrame();  // frame 3: none
+                         for (int i = 20; i < 23; ++i) Flood(i);  // frame 4
+                         for (int i = 0; i < 2; ++i) log.OncePerFrame(kLogError, "other site %s", "y");
+                         log.EndFrame();
+                         Flood(30);  // frame 5 ends with the program: the count still comes
+                         Flood(31);
+                       }),
+            0);
+  const std::vector<std::string> expected = {
+      "INFO|flood 0",
+      "ERROR|other site x",
+      "ERROR|plain line",
+      "ERROR|plain line",
+      "INFO|... repeated 4 times in this frame",
+      "INFO|flood 10",
+      "INFO|flood 20",
+      "ERROR|other site y",
+      "INFO|... repeated 2 times in this frame",
+      "ERROR|... repeated 1 times in this frame",
+      "INFO|flood 30",
+      "INFO|... repeated 1 times in this frame",
+      "INFO|=== Log closed ===",
+  };
+  EXPECT_EQ(Messages(ReadTextFile(dir / "log.txt")), expected);
+  EXPECT_EQ(ReadTextFile(dir / "log.txt"), ReadTextFile(dir / "stdout.txt"));
+}
+
+// A limited INFO line is as quiet as any INFO line while not verbose, and leaves no count
+// behind; the table of call sites is finite, and sites past it share one line a frame.
+TEST(Logger, LimitedMessagesStayQuietAndBoundedWhateverTheCallers) {
+  const auto dir = MakeScratchDir("logger-once-bounded");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger& log = Logger::Instance();
+                         log.verbose = false;
+                         for (int i = 0; i < 100; ++i) Flood(i);
+                         log.EndFrame();
+                         // Forty distinct formats, each its own call site, in one frame, twice.
+                         static std::vector<std::string> formats;
+                         for (int i = 0; i < 40; ++i) formats.push_back("site " + std::to_string(i) + " %d");
+                         for (int round = 0; round < 2; ++round) {
+                           for (const std::string& f : formats) log.OncePerFrame(kLogError, f.c_str(), round);
+                         }
+                         log.EndFrame();
+                       }),
+            0);
+  const std::vector<std::string> lines = Messages(ReadTextFile(dir / "log.txt"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO|flood 0"), 0);
+  // 16 sites have a line each; the other 24 share the last one; every repeat is counted.
+  int written = 0;
+  int counted = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("ERROR|site ", 0) == 0) ++written;
+    std::smatch m;
+    static const std::regex repeated(R"(ERROR\|\.\.\. repeated (\d+) times in this frame)");
+    if (std::regex_match(line, m, repeated)) counted += std::stoi(m[1]);
+  }
+  EXPECT_EQ(written, 16);
+  EXPECT_EQ(written + counted, 80);
+  EXPECT_LE(lines.size(), 32u) << ReadTextFile(dir / "log.txt");
+}
+
+// A file name with a line break or a terminal control cannot forge a line or reach the
+// terminal raw: the log and the console get the same single line with the controls escaped.
+TEST(Logger, ControlCharactersInMessagesAreEscapedInEverySink) {
+  const auto dir = MakeScratchDir("logger-escape");
+  ASSERT_EQ(RunInChild(dir,
+                       [] {
+                         Logger::Instance().verbose = true;
+                         Logger::Instance().Success(
+                             "%s opened", "game\n[12:00:00][SUCCESS]\tfake\t\x1b[2Jx");
+                       }),
+            0);
+  const std::string file = ReadTextFile(dir / "log.txt");
+  EXPECT_EQ(file, ReadTextFile(dir / "stdout.txt"));
+  const std::vector<std::string> lines = Messages(file);
+  ASSERT_EQ(lines.size(), 2u) << file;
+  EXPECT_EQ(lines[0], "SUCCESS|game\\n[12:00:00][SUCCESS]\\tfake\\t\\x1b[2Jx opened");
 }

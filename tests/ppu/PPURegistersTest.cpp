@@ -370,6 +370,8 @@ TEST(PPURegisters, DataWritesDuringRenderingAreReported) {
                          ppu->show_background = true;
                          WriteAt(*ppu, 0x2001, 2);
                          if (ppu->vram[0x2001] != 2 || ppu->loopy_v != 0x2002) std::exit(3);
+                         // The line is limited to one a frame: the next write is in the next.
+                         Logger::Instance().EndFrame();
                          // Pre-render line with sprites only: reported.
                          ppu->show_background = false;
                          ppu->show_sprites = true;

@@ -105,7 +105,8 @@ velmora_runner_test(runner.blargg.soft_reset_request
 # Exit codes for what cannot run.
 velmora_runner_test(runner.missing_rom
   ARGS ${VELMORA_RUNNER_WORK}/no-such-file.nes
-  EXIT 2 STDERR "iNES: Cannot open .*no-such-file.nes.*Cannot load no-such-file")
+  EXIT 2
+  STDERR "iNES: Cannot open [^\n]*no-such-file.nes\n[^\n]*iNES: Reason: the file does not exist\n.*Cannot load no-such-file")
 velmora_runner_test(runner.wrong_magic
   ARGS ${CMAKE_SOURCE_DIR}/tests/roms/nrom.cfg
   EXIT 2 STDERR "iNES: Wrong magic: expected NES\\\\x1a.*Cannot load nrom")
@@ -205,19 +206,35 @@ if(EXISTS ${testroms}/cpu/cpu_timing_test6/cpu_timing_test.nes)
   set_tests_properties(conformance.cpu_timing_test PROPERTIES LABELS "runner;conformance")
 endif()
 
-# Paths that are not regular files, and a truncated ROM, made afresh before the tests that use them.
+# Paths that are not regular files, a link loop, a file no user may read, a ROM at the start of a
+# sparse 2 GB file, and a truncated ROM, made afresh before the tests that use them.
 set(odd ${VELMORA_RUNNER_WORK}/odd-files)
 add_test(NAME runner.setup_odd_files
-  COMMAND sh -c "rm -rf '${odd}' && mkdir -p '${odd}/folder.nes' && mkfifo '${odd}/pipe.nes' && head -c 100 '${rom}/render_scene.nes' > '${odd}/short.nes'")
+  COMMAND sh -c "rm -rf '${odd}' && mkdir -p '${odd}/folder.nes' && mkfifo '${odd}/pipe.nes' && head -c 100 '${rom}/render_scene.nes' > '${odd}/short.nes' && ln -s loop-b.nes '${odd}/loop-a.nes' && ln -s loop-a.nes '${odd}/loop-b.nes' && cp '${rom}/render_scene.nes' '${odd}/locked.nes' && chmod 000 '${odd}/locked.nes' && cp '${rom}/render_scene.nes' '${odd}/sparse.nes' && truncate -s 2G '${odd}/sparse.nes'")
 set_tests_properties(runner.setup_odd_files PROPERTIES FIXTURES_SETUP runner_odd_files LABELS runner)
-# A named pipe used to block the runner for ever; a folder was reported as a wrong magic.
+# A named pipe used to block the runner for ever; a folder was reported as a wrong magic. Each
+# refusal names the path, then says why.
 velmora_runner_test(runner.fifo_rom
-  ARGS ${odd}/pipe.nes EXIT 2 STDERR "iNES: Cannot open .*pipe.nes.*Cannot load pipe")
+  ARGS ${odd}/pipe.nes EXIT 2
+  STDERR "iNES: Cannot open [^\n]*pipe.nes\n[^\n]*iNES: Reason: not a regular file: a named pipe[^\n]*\n[^\n]*Cannot load pipe")
 velmora_runner_test(runner.folder_rom
-  ARGS ${odd}/folder.nes EXIT 2 STDERR "iNES: Cannot open .*folder.nes.*Cannot load folder")
+  ARGS ${odd}/folder.nes EXIT 2
+  STDERR "iNES: Cannot open [^\n]*folder.nes\n[^\n]*iNES: Reason: not a regular file: a directory\n[^\n]*Cannot load folder")
+velmora_runner_test(runner.device_rom
+  ARGS /dev/zero EXIT 2 STDERR "iNES: Cannot open /dev/zero\n[^\n]*iNES: Reason: not a regular file: a device\n")
+velmora_runner_test(runner.link_loop_rom
+  ARGS ${odd}/loop-a.nes EXIT 2 STDERR "iNES: Reason: too many symbolic links")
+# Only what a cartridge can hold is read of a huge file: the game at its start runs.
+velmora_runner_test(runner.sparse_2gb_rom ARGS --frames 2 --hash ${odd}/sparse.nes STDOUT "^[0-9a-f]+\n$")
+# Root may read any file, so only another user sees the refusal.
+add_test(NAME runner.unreadable_rom
+  COMMAND sh -c "[ \"$(id -u)\" = 0 ] && { echo 'runs as root, who may read any file: skipped'; exit 77; }; out=$('$<TARGET_FILE:velmora-headless>' '${odd}/locked.nes' 2>&1); rc=$?; echo \"$out\"; [ $rc = 2 ] && echo \"$out\" | grep -q 'iNES: Reason: permission denied'")
+set_tests_properties(runner.unreadable_rom PROPERTIES SKIP_RETURN_CODE 77 LABELS runner)
 # A truncated file still runs, after one warning with the missing byte count.
 velmora_runner_test(runner.short_rom_warns
   ARGS --frames 2 ${odd}/short.nes
   STDERR "^[^\n]*\\[WARNING\\]\tiNES: File is 40876 bytes shorter than its header says[^\n]*\n$")
-set_tests_properties(runner.fifo_rom runner.folder_rom runner.short_rom_warns PROPERTIES
+set_tests_properties(runner.fifo_rom runner.folder_rom runner.device_rom runner.link_loop_rom
+  runner.sparse_2gb_rom runner.unreadable_rom runner.short_rom_warns PROPERTIES
   FIXTURES_REQUIRED runner_odd_files TIMEOUT 30)
+
