@@ -55,7 +55,10 @@ bool NES::LoadROM(const std::string& path) {
     Logger::Instance().Error("Cannot load %s", FileBaseName(path).c_str());
     return false;
   }
-  return LoadROMFromMemory(*bytes, FileBaseName(path));
+  if (!LoadROMFromMemory(*bytes, FileBaseName(path))) return false;
+  // The developer's assembler may have left its labels beside the ROM; they never stop a load.
+  labels.LoadBeside(path);
+  return true;
 }
 
 bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
@@ -72,6 +75,10 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   // never runs a console that belongs to a different file than `header`. Toolboxes that still
   // hold the old console keep it alive through their shared pointers.
   console = std::make_shared<CPU_interpreter>();
+  labels.Clear();
+  frame = FrameProgress{};
+  debugger.goal = StepGoal{};
+  debugger.stop = DebugStop{};
   mapper4 = nullptr;
   mapper65 = nullptr;
   irqPending = nullptr;

@@ -20,6 +20,24 @@ uint8_t Memory::Read(uint16_t address, uint8_t region) {
   return BusRead(*this, address, region);
 }
 
+uint8_t Memory::Peek(uint16_t address) const {
+  switch (address >> 13) {
+    case 0:
+      return ram[address & 0x07FF];
+    case 3:
+      return sram.size() == 0x2000 ? sram[address & 0x1FFF] : kPeekPlaceholder;
+    case 1:
+    case 2:
+      return kPeekPlaceholder;
+    default: {
+      Mapper* board = mapper.get();
+      if (board == nullptr || board->prg_banks <= 0) return kPeekPlaceholder;
+      const uint8_t* page = board->prgPages[(address >> 13) & 3];
+      return page != nullptr ? page[address & 0x1FFF] : board->Read(address & 0x7FFF);
+    }
+  }
+}
+
 void Memory::Write(uint16_t address, uint8_t value) {
   BusWrite(*this, address, value);
 }

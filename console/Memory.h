@@ -16,6 +16,11 @@ class Memory {
 
   uint8_t Read(uint16_t address, uint8_t region);  // region = address >> 13
   void Write(uint16_t address, uint8_t value);
+  // What a read would give, without any of a read's effects, for debuggers and views: work RAM,
+  // cartridge RAM and PRG as mapped. The PPU, APU and pad registers, whose reads change state
+  // (vblank, the PPU address, the pad's shift), and unmapped addresses give kPeekPlaceholder.
+  uint8_t Peek(uint16_t address) const;
+  static constexpr uint8_t kPeekPlaceholder = 0x00;
 
   // The slower paths of region 2 (console/Memory.cpp); the fast paths are in MemoryInline.h.
   uint8_t ReadController();                       // a read of $4016

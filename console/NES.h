@@ -6,6 +6,8 @@
 #include <string>
 
 #include "cartridge/INesHeader.h"
+#include "console/Debugger.h"
+#include "console/Labels.h"
 #include "cpu/CPU.h"
 
 class Mapper4;
@@ -58,4 +60,18 @@ class NES {
   uint64_t cpuCycles = 0;
 
   SchedulerMode scheduler = SchedulerMode::CatchUp;
+
+  // Breakpoints, stepping goals and the trace (console/Debugger.h). While none is set, RunFrame
+  // runs the frame loop without any check.
+  Debugger debugger;
+  // The labels of the loaded ROM, from ROM.dbg or ROM.lbl beside it (LoadROM reads them).
+  Labels labels;
+  // Where a frame that stopped in the middle (a breakpoint, a stepping command, a hook that
+  // returned false) stands; RunFrame goes on from there. After a frame ends, all clear.
+  struct FrameProgress {
+    bool inProgress = false;
+    bool vblankBegan = false;  // the frame ends after the next instruction
+    int apuCycles = 0;         // CPU cycles towards the next APU sequencer step
+  };
+  FrameProgress frame;
 };

@@ -107,24 +107,46 @@ inline bool Jammed() {
   return false;
 }
 
+// The place in a frame that a stop left: RunFrame takes it up again, so a frame stopped and
+// resumed comes out as one that never stopped.
+inline void SaveProgress(NES& nes, bool frameDone, int apuCycles) {
+  nes.frame.inProgress = true;
+  nes.frame.vblankBegan = frameDone;
+  nes.frame.apuCycles = apuCycles;
+}
+
 // The reference frame loop, with an optional look at each instruction before it runs. RunFrame
 // under the reference scheduler instantiates it with a hook that always continues, which the
-// compiler removes entirely.
-template <typename Hook>
+// compiler removes entirely. kChecking adds the debugger's checks around every instruction.
+template <bool kChecking, typename Hook>
 bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
   int owed = 0;  // the last instruction's cycles, whose dots run before the next one
-  int apuCycles = 0;
-  bool frameDone = false;
+  int apuCycles = nes.frame.apuCycles;
+  bool frameDone = nes.frame.vblankBegan;
+  nes.frame = NES::FrameProgress{};
   for (;;) {
     if (RunDots(nes, cpu, owed)) frameDone = true;
-    if (!beforeInstruction()) return true;
+    owed = 0;
+    if (!beforeInstruction()) {
+      SaveProgress(nes, frameDone, apuCycles);
+      return true;
+    }
+    InstructionStart start;
+    if constexpr (kChecking) {
+      if (nes.debugger.CheckBefore(cpu, nes.cpuCycles)) {
+        SaveProgress(nes, frameDone, apuCycles);
+        return true;
+      }
+      start = CaptureStart(cpu);
+    }
 
     const int cycles = cpu.Step();  // CPU_interpreter is final: a direct call
     owed = cycles;
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) return Jammed();
+    if constexpr (kChecking) nes.debugger.CheckAfter(start, cpu);
     FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) return true;
   }
@@ -160,13 +182,15 @@ inline int32_t DotsToEvent(const NES& nes, const PPU& ppu) {
 // debt is paid only if its dots reach the next event; otherwise it grows, and the bus pays it
 // when an access can see the PPU. Events are met with the reference dot loop, so NMI and IRQ are
 // entered on the same dot and before the same instruction as there.
+template <bool kChecking>
 bool RunFrameCatchUp(NES& nes) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
   Memory& memory = cpu.memory;
-  int apuCycles = 0;
-  bool frameDone = false;
-  memory.ppuDebt = 0;
+  int apuCycles = nes.frame.apuCycles;
+  bool frameDone = nes.frame.vblankBegan;
+  nes.frame = NES::FrameProgress{};
+  memory.ppuDebt = 0;  // a frame ends, and a stop leaves, with the PPU up to date
   memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
   for (;;) {
     const int32_t debtDots = static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
@@ -179,6 +203,18 @@ bool RunFrameCatchUp(NES& nes) {
       memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
     }
 
+    InstructionStart start;
+    if constexpr (kChecking) {
+      if (nes.debugger.CheckBefore(cpu, nes.cpuCycles)) {
+        // The debt is short of the next event here, so paying it raises nothing; the views
+        // then show the PPU where the CPU is.
+        memory.SyncPPU();
+        SaveProgress(nes, frameDone, apuCycles);
+        return true;
+      }
+      start = CaptureStart(cpu);
+    }
+
     const int cycles = cpu.Step();
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) {
@@ -187,6 +223,7 @@ bool RunFrameCatchUp(NES& nes) {
       return Jammed();
     }
     memory.ppuDebt += static_cast<uint32_t>(cycles);
+    if constexpr (kChecking) nes.debugger.CheckAfter(start, cpu);
     FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) {
       // As in the reference, the frame's last instruction's dots are never run.
@@ -199,16 +236,26 @@ bool RunFrameCatchUp(NES& nes) {
 }  // namespace
 
 bool NES::RunFrame() {
-  const bool ran = scheduler == SchedulerMode::CatchUp ? RunFrameCatchUp(*this)
-                                                       : RunFrameLoop(*this, [] { return true; });
-  Logger::Instance().EndFrame();  // messages a program can repeat are limited per frame
-  return ran;
+  return RunFrame(nullptr, nullptr);
 }
 
 bool NES::RunFrame(InstructionHook hook, void* context) {
-  if (hook == nullptr) return RunFrame();
-  const bool ran = RunFrameLoop(*this, [&] { return hook(context, *this); });
-  Logger::Instance().EndFrame();
+  // A run that goes on from a stop in the middle of a frame does not stop again at once on the
+  // execute breakpoint it stands on.
+  debugger.resumed = frame.inProgress;
+  debugger.stop = DebugStop{};
+  const bool checking = debugger.Active();
+  bool ran;
+  if (hook != nullptr) {
+    auto observe = [&] { return hook(context, *this); };
+    ran = checking ? RunFrameLoop<true>(*this, observe) : RunFrameLoop<false>(*this, observe);
+  } else if (scheduler == SchedulerMode::Reference) {
+    auto always = [] { return true; };
+    ran = checking ? RunFrameLoop<true>(*this, always) : RunFrameLoop<false>(*this, always);
+  } else {
+    ran = checking ? RunFrameCatchUp<true>(*this) : RunFrameCatchUp<false>(*this);
+  }
+  Logger::Instance().EndFrame();  // messages a program can repeat are limited per frame
   return ran;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/StringUtils.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -103,4 +104,24 @@ size_t EscapeControlCharacters(const char* text, char* out, size_t outSize) {
   }
   out[written] = '\0';
   return written;
+}
+
+bool ParseHexAddress(const std::string& text, uint16_t& value) {
+  std::string digits = text;
+  if (!digits.empty() && digits[0] == '$') {
+    digits.erase(0, 1);
+  } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.erase(0, 2);
+  }
+  if (digits.empty() || digits.size() > 4) return false;
+  uint32_t result = 0;
+  for (char c : digits) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    const int digit = std::isdigit(static_cast<unsigned char>(c))
+                          ? c - '0'
+                          : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    result = result * 16 + static_cast<uint32_t>(digit);
+  }
+  value = static_cast<uint16_t>(result);
+  return true;
 }

@@ -19,3 +19,6 @@ inline constexpr size_t kEscapedTextSize = 2047 * 4 + 1;
 // of well-formed UTF-8; well-formed UTF-8 and a backslash stay as they are. Allocates nothing.
 // Returns the length written.
 size_t EscapeControlCharacters(const char* text, char* out, size_t outSize);
+
+// A 16-bit address in hexadecimal: 1-4 digits, "$" or "0x" in front allowed; nothing else.
+bool ParseHexAddress(const std::string& text, uint16_t& value);

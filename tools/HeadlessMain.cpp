@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/NES.h"
+#include "console/TraceLine.h"
 #include "foundation/Logger.h"
 #include "foundation/Version.h"
 #include "ppu/SystemPalette.h"
@@ -15,7 +16,6 @@
 #include "tools/FrameImage.h"
 #include "tools/HeadlessOptions.h"
 #include "tools/InputScript.h"
-#include "tools/Trace.h"
 #include "tools/WavWriter.h"
 
 namespace {
@@ -90,6 +90,29 @@ int main(int argc, char** argv) {
   CPU_interpreter& cpu = *nes.console;
   if (options.pc) cpu.PC = *options.pc;
 
+  // --until-pc and --until-write are breakpoints: the run stops where one is met.
+  if (!options.untilPc.empty()) {
+    // The breakpoint entry's syntax: an address or a label, as an execute breakpoint.
+    Breakpoint at;
+    std::string why;
+    if (!ParseBreakpoint(options.untilPc, nes.labels, at, why) || at.kind != BreakKind::Execute) {
+      return Fail("--until-pc: \"" + options.untilPc +
+                      "\" is neither a hexadecimal address nor a label of the ROM's .dbg or .lbl "
+                      "file",
+                  kExitNotLoaded);
+    }
+    nes.debugger.breakpoints.push_back(at);
+  }
+  if (options.untilWriteAddress) {
+    Breakpoint write;
+    write.kind = BreakKind::Write;
+    write.first = write.last = *options.untilWriteAddress;
+    nes.debugger.breakpoints.push_back(write);
+  }
+  nes.debugger.Changed();
+  const bool until = !nes.debugger.breakpoints.empty();
+  bool untilMet = false;
+
   std::unique_ptr<FILE, FileCloser> trace;
   if (options.trace == "-") {
     trace.reset(stdout);
@@ -122,6 +145,16 @@ int main(int argc, char** argv) {
                        : framesRun < static_cast<uint64_t>(options.frames)) {
     cpu.memory.controller = input.ControllerAt(framesRun);
     const bool ok = watched ? nes.RunFrame(BeforeInstruction, &watch) : nes.RunFrame();
+    if (ok && nes.frame.inProgress && nes.debugger.stop.reason == DebugStop::kBreakpoint) {
+      const DebugStop& stop = nes.debugger.stop;
+      // A write of another value is not the one asked for: the frame goes on.
+      if (stop.kind == BreakKind::Execute || stop.value == options.untilWriteValue) {
+        std::fprintf(stderr, "velmora-headless: %s\n", stop.Describe().c_str());
+        untilMet = true;
+        break;
+      }
+      continue;
+    }
     ++framesRun;
     if (keepFrame) std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
     // What the desktop program does with every frame: present it in 32-bit colour, then refill.
@@ -141,6 +174,12 @@ int main(int argc, char** argv) {
   trace.reset();
 
   int code = jammed ? kExitJammed : kExitDone;
+  if (until && !untilMet && !jammed) {
+    std::fprintf(stderr, "velmora-headless: --until-%s not met in %llu frames\n",
+                 options.untilPc.empty() ? "write" : "pc",
+                 static_cast<unsigned long long>(framesRun));
+    code = kExitTestFailed;
+  }
   if (options.blargg) {
     if (blargg.Started()) {
       std::string text = BlarggMonitor::Text(nes);

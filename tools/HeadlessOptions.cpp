@@ -17,9 +17,13 @@ const char kHeadlessUsage[] =
     "  --wav FILE        the run's sound, 22050 Hz 8-bit mono\n"
     "  --bench           emulated frames per second and the multiple of real time\n"
     "  --log FILE        write the log to FILE\n"
+    "  --until-pc ADDR   stop when the program reaches ADDR (hex, or a label of ROM.dbg/.lbl)\n"
+    "  --until-write A=V stop when the program writes V to address A (both hex)\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
-    "exit codes: 0 done, 1 test failed, 2 ROM not loaded or bad options, 3 CPU jammed\n";
+    "exit codes: 0 done, 1 test failed (or --until-* not met), 2 ROM not loaded or bad options, 3 "
+    "CPU "
+    "jammed\n";
 
 bool ParseDecimal(const std::string& text, uint64_t& value) {
   if (text.empty() || text.size() > 18) return false;
@@ -29,26 +33,6 @@ bool ParseDecimal(const std::string& text, uint64_t& value) {
     result = result * 10 + static_cast<uint64_t>(c - '0');
   }
   value = result;
-  return true;
-}
-
-bool ParseHexAddress(const std::string& text, uint16_t& value) {
-  std::string digits = text;
-  if (!digits.empty() && digits[0] == '$') {
-    digits.erase(0, 1);
-  } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-  }
-  if (digits.empty() || digits.size() > 4) return false;
-  uint32_t result = 0;
-  for (char c : digits) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    const int digit = std::isdigit(static_cast<unsigned char>(c))
-                          ? c - '0'
-                          : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-    result = result * 16 + static_cast<uint32_t>(digit);
-  }
-  value = static_cast<uint16_t>(result);
   return true;
 }
 
@@ -128,6 +112,24 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
       if (!value(options.wav)) return false;
     } else if (arg == "--log") {
       if (!value(options.log)) return false;
+    } else if (arg == "--until-pc") {
+      if (!value(options.untilPc)) return false;
+      if (options.untilPc.empty()) {
+        error = "--until-pc needs an address or a label";
+        return false;
+      }
+    } else if (arg == "--until-write") {
+      if (!value(text)) return false;
+      const size_t equals = text.find('=');
+      uint16_t address = 0;
+      uint16_t written = 0;
+      if (equals == std::string::npos || !ParseHexAddress(text.substr(0, equals), address) ||
+          !ParseHexAddress(text.substr(equals + 1), written) || written > 0xFF) {
+        error = "--until-write needs ADDRESS=VALUE in hexadecimal, not \"" + text + "\"";
+        return false;
+      }
+      options.untilWriteAddress = address;
+      options.untilWriteValue = static_cast<uint8_t>(written);
     } else if (arg == "--hash") {
       options.hash = true;
     } else if (arg == "--blargg") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/StringUtils.h"  // ParseHexAddress
+
 // What one run of velmora-headless was asked to do.
 struct HeadlessOptions {
   std::string rom;
@@ -21,6 +23,12 @@ struct HeadlessOptions {
   std::string wav;
   bool bench = false;
   std::string log;
+  // Stop conditions for a project's CI: the run ends with exit 0 when the program reaches this
+  // address (hex, or a label from ROM.dbg / ROM.lbl), or writes this value to this address; with
+  // exit 1 when --frames runs out first.
+  std::string untilPc;
+  std::optional<uint16_t> untilWriteAddress;
+  uint8_t untilWriteValue = 0;
   bool help = false;     // --help: the usage on standard output, nothing run
   bool version = false;  // --version: the version line, nothing run
 };
@@ -36,6 +44,5 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
 
 // Strict number parsing shared with the option parser: the whole text must be the number.
 bool ParseDecimal(const std::string& text, uint64_t& value);
-bool ParseHexAddress(const std::string& text, uint16_t& value);  // 1-4 digits, "$" or "0x" allowed
 
 extern const char kHeadlessUsage[];

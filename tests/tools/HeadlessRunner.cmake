@@ -238,3 +238,24 @@ set_tests_properties(runner.fifo_rom runner.folder_rom runner.device_rom runner.
   runner.sparse_2gb_rom runner.unreadable_rom runner.short_rom_warns PROPERTIES
   FIXTURES_REQUIRED runner_odd_files TIMEOUT 30)
 
+# Stop conditions for a project's CI, on a ROM of ours whose labels ld65 wrote beside it: a label
+# or an address reached, a value written; exit 1 when the frames run out first.
+velmora_runner_test(runner.until_pc_label
+  ARGS --frames 30 --until-pc main_loop ${rom}/debug_target.nes
+  STDERR "Break: execute \\$C[0-9A-F][0-9A-F][0-9A-F]\n")
+velmora_runner_test(runner.until_pc_address
+  ARGS --frames 30 --until-pc 8000 ${rom}/debug_target.nes STDERR "Break: execute \\$8000\n")
+velmora_runner_test(runner.until_pc_bank_never_mapped
+  ARGS --frames 10 --until-pc in_bank0 ${rom}/debug_target.nes EXIT 1
+  STDERR "--until-pc not met in 10 frames")
+velmora_runner_test(runner.until_write_met
+  ARGS --frames 30 --until-write 2006=21 ${rom}/debug_target.nes
+  STDERR "Break: write \\$2006 = \\$21 at \\$C")
+velmora_runner_test(runner.until_write_other_value
+  ARGS --frames 5 --until-write 2006=22 ${rom}/debug_target.nes EXIT 1
+  STDERR "--until-write not met in 5 frames")
+velmora_runner_test(runner.until_pc_unknown_label
+  ARGS --until-pc no_such_label ${rom}/debug_target.nes EXIT 2
+  STDERR "neither a hexadecimal address nor a label")
+velmora_runner_test(runner.until_write_bad_value
+  ARGS --until-write 2006 ${rom}/debug_target.nes EXIT 2 STDERR "ADDRESS=VALUE")

@@ -1,0 +1,406 @@
+// Breakpoints, stepping and the trace on debug_target, a ROM of ours whose labels come from the
+// debug file ld65 wrote beside it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "console/NES.h"
+#include "console/TraceLine.h"
+#include "foundation/StringUtils.h"
+#include "support/ChildProcess.h"
+#include "support/ConsoleDiff.h"
+#include "support/LogCapture.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TargetRom() {
+  return testpaths::TestRomDir() / "debug_target.nes";
+}
+
+uint16_t LabelAddress(const NES& nes, const std::string& name) {
+  const Label* label = nes.labels.Find(name);
+  EXPECT_NE(label, nullptr) << name;
+  return label != nullptr ? label->address : 0;
+}
+
+Breakpoint At(const NES& nes, const std::string& name) {
+  Breakpoint b;
+  const Label* label = nes.labels.Find(name);
+  EXPECT_NE(label, nullptr) << name;
+  if (label != nullptr) {
+    b.first = b.last = label->address;
+    b.prgOffset = label->prgOffset;
+    b.label = name;
+  }
+  return b;
+}
+
+Breakpoint Range(BreakKind kind, uint16_t first, uint16_t last, bool enabled = true) {
+  Breakpoint b;
+  b.kind = kind;
+  b.first = first;
+  b.last = last;
+  b.enabled = enabled;
+  return b;
+}
+
+// Runs frames until the debugger stops the console or `frames` whole frames have passed.
+// Returns whether it stopped.
+bool RunUntilStop(NES& nes, int frames) {
+  for (int done = 0; done < frames;) {
+    EXPECT_TRUE(nes.RunFrame());
+    if (nes.debugger.stop.reason != DebugStop::kNone) return true;
+    if (!nes.frame.inProgress) ++done;
+  }
+  return false;
+}
+
+class DebuggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(nes.LoadROM(TargetRom().string()));
+    ASSERT_FALSE(nes.labels.Empty());
+  }
+  NES nes;
+};
+
+TEST_F(DebuggerTest, LabelsComeFromTheDebugFileWithTheirBanks) {
+  // Both routines stand at $8000, in PRG units 0 and 1.
+  const Label* bank0 = nes.labels.Find("in_bank0");
+  const Label* bank1 = nes.labels.Find("in_bank1");
+  ASSERT_NE(bank0, nullptr);
+  ASSERT_NE(bank1, nullptr);
+  EXPECT_EQ(bank0->address, 0x8000);
+  EXPECT_EQ(bank1->address, 0x8000);
+  EXPECT_EQ(bank0->prgOffset, 0x0000);
+  EXPECT_EQ(bank1->prgOffset, 0x4000);
+  // An equate for a register is a name too; the constants below $100 are not.
+  ASSERT_NE(nes.labels.Find("PPUADDR"), nullptr);
+  EXPECT_EQ(nes.labels.Find("PPUADDR")->address, 0x2006);
+  // The label at $8000 is the one of the unit mapped there: unit 0 after power-on, unit 1 once
+  // the program has selected it.
+  const Memory& memory = nes.console->memory;
+  ASSERT_NE(nes.labels.At(0x8000, memory), nullptr);
+  EXPECT_EQ(nes.labels.At(0x8000, memory)->name, "in_bank0");
+  ASSERT_TRUE(nes.RunFrame());
+  ASSERT_TRUE(nes.RunFrame());
+  ASSERT_TRUE(nes.RunFrame());
+  ASSERT_NE(nes.labels.At(0x8000, memory), nullptr);
+  EXPECT_EQ(nes.labels.At(0x8000, memory)->name, "in_bank1");
+  EXPECT_EQ(nes.labels.At(LabelAddress(nes, "main_loop"), memory)->name, "main_loop");
+  EXPECT_EQ(nes.labels.At(0x0001, memory)->name, "inner_count");  // zero page too
+  EXPECT_EQ(nes.labels.At(0x0005, memory), nullptr);
+}
+
+// The label file has the same names and addresses, but no banks and no equates.
+TEST_F(DebuggerTest, TheLabelFileGivesTheSameNames) {
+  Labels lbl;
+  ASSERT_TRUE(lbl.LoadLabelFile((testpaths::TestRomDir() / "debug_target.lbl").string()));
+  for (const char* name : {"reset", "main_loop", "outer", "inner", "slow", "nmi", "nmi_count"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(lbl.Find(name), nullptr);
+    EXPECT_EQ(lbl.Find(name)->address, LabelAddress(nes, name));
+    EXPECT_EQ(lbl.Find(name)->prgOffset, -1);
+  }
+}
+
+// A label file is a help, never a condition: missing, malformed or huge, the ROM loads.
+TEST(DebuggerLabels, BadLabelFilesGetOneWarningAndNeverStopTheLoad) {
+  const fs::path dir = MakeScratchDir("labels-bad");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& base)> write;  // writes base.dbg or base.lbl, or nothing
+    const char* warning;                              // empty: no warning at all
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const fs::path&) {}, ""},
+      {"not_dbg",
+       [](const fs::path& base) { std::ofstream(base.string() + ".dbg") << "hello\nworld\n"; },
+       "not an ld65 debug file of version 2"},
+      {"bad_value",
+       [](const fs::path& base) {
+         std::ofstream(base.string() + ".dbg")
+             << "version\tmajor=2,minor=0\nsym\tid=0,name=\"x\",val=0xZZ,type=lab\n";
+       },
+       "line 2: a symbol value that is not a number"},
+      {"bad_lbl",
+       [](const fs::path& base) { std::ofstream(base.string() + ".lbl") << "al 00C000 .ok\nzz\n"; },
+       "line 2 is not \"al ADDRESS .name\""},
+      {"huge",
+       [](const fs::path& base) {
+         const fs::path path = base.string() + ".lbl";
+         std::ofstream(path) << "al 00C000 .ok\n";
+         fs::resize_file(path, Labels::kMaxFileBytes + 1);
+       },
+       "larger than 32 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = dir / c.name;
+    fs::copy_file(TargetRom(), base.string() + ".nes");
+    c.write(base);
+    NES nes;
+    testlog::LogCapture log;
+    EXPECT_TRUE(nes.LoadROM(base.string() + ".nes"));
+    EXPECT_TRUE(nes.labels.Empty());
+    const std::string text = log.Text();
+    if (*c.warning == '\0') {
+      EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find(std::string("ignored: ") + c.warning), std::string::npos) << text;
+      EXPECT_EQ(text.find("[WARNING]"), text.rfind("[WARNING]")) << "one warning only";
+    }
+  }
+}
+
+struct BreakCase {
+  const char* name;
+  std::function<Breakpoint(const NES&)> make;
+  uint8_t pad;
+  bool stops;
+  std::function<void(const NES&)> check;
+};
+
+class BreakpointKindTest : public ::testing::TestWithParam<std::tuple<BreakCase, SchedulerMode>> {};
+
+TEST_P(BreakpointKindTest, StopsWhereItShouldAndNowhereElse) {
+  const auto& [c, mode] = GetParam();
+  NES nes;
+  nes.scheduler = mode;
+  ASSERT_TRUE(nes.LoadROM(TargetRom().string()));
+  nes.console->memory.controller = c.pad;
+  nes.debugger.breakpoints.push_back(c.make(nes));
+  nes.debugger.Changed();
+  const bool stopped = RunUntilStop(nes, 12);
+  ASSERT_EQ(stopped, c.stops) << nes.debugger.stop.Describe();
+  if (!stopped) return;
+  EXPECT_EQ(nes.debugger.stop.reason, DebugStop::kBreakpoint);
+  EXPECT_TRUE(nes.frame.inProgress);
+  // The PPU has caught up with the CPU for the views.
+  EXPECT_EQ(nes.console->memory.ppuDebt, 0u);
+  if (c.check) c.check(nes);
+}
+
+const BreakCase kBreakCases[] = {
+    {"execute_at_a_label", [](const NES& nes) { return At(nes, "after_inner"); }, 0, true,
+     [](const NES& nes) {
+       EXPECT_EQ(nes.console->PC, LabelAddress(nes, "after_inner"));
+       EXPECT_EQ(nes.debugger.stop.Describe(),
+                 FormatString("Break: execute $%04X", LabelAddress(nes, "after_inner")));
+       EXPECT_EQ(nes.console->memory.ram[1], 1);  // inner_count: inner ran once, inx not yet
+     }},
+    {"write_to_a_ppu_register", [](const NES&) { return Range(BreakKind::Write, 0x2006, 0x2006); },
+     0, true,
+     [](const NES& nes) {
+       const DebugStop& stop = nes.debugger.stop;
+       EXPECT_EQ(stop.kind, BreakKind::Write);
+       EXPECT_EQ(stop.value, 0x21);
+       // Right after the STA: PC is on the next instruction, the stop names the STA.
+       EXPECT_EQ(nes.console->PC, static_cast<uint16_t>(stop.pc + 3));
+       EXPECT_EQ(stop.Describe(), FormatString("Break: write $2006 = $21 at $%04X", stop.pc));
+       EXPECT_EQ(nes.console->ppu.loopy_t >> 8 & 0x3F, 0x21);
+     }},
+    {"read_of_the_pad_port", [](const NES&) { return Range(BreakKind::Read, 0x4016, 0x4016); },
+     0x80,  // A held: the first read gives 1
+     true,
+     [](const NES& nes) {
+       EXPECT_EQ(nes.debugger.stop.kind, BreakKind::Read);
+       EXPECT_EQ(nes.debugger.stop.value, 0x01);
+       EXPECT_EQ(nes.console->A, 0x01);
+     }},
+    {"range_of_ppu_registers_written",
+     [](const NES&) { return Range(BreakKind::Write, 0x2000, 0x2007); }, 0, true,
+     [](const NES& nes) {
+       // The first write in the range is the reset code's PPUCTRL = 0.
+       EXPECT_EQ(nes.debugger.stop.address, 0x2000);
+       EXPECT_EQ(nes.debugger.stop.value, 0x00);
+     }},
+    {"read_of_ppu_status", [](const NES&) { return Range(BreakKind::Read, 0x2002, 0x2002); }, 0,
+     true, [](const NES& nes) { EXPECT_EQ(nes.debugger.stop.address, 0x2002); }},
+    {"disabled_entry_is_ignored",
+     [](const NES& nes) {
+       Breakpoint b = At(nes, "main_loop");
+       b.enabled = false;
+       return b;
+     },
+     0, false, nullptr},
+    {"bank_never_mapped_does_not_fire", [](const NES& nes) { return At(nes, "in_bank0"); }, 0,
+     false, nullptr},
+    {"bank_mapped_fires", [](const NES& nes) { return At(nes, "in_bank1"); }, 0, true,
+     [](const NES& nes) {
+       EXPECT_EQ(nes.console->PC, 0x8000);
+       EXPECT_EQ(nes.console->memory.Peek(0x8001), 0xB1);  // LDA #$B1 of unit 1
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BreakpointKindTest,
+    ::testing::Combine(::testing::ValuesIn(kBreakCases),
+                       ::testing::Values(SchedulerMode::CatchUp, SchedulerMode::Reference)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == SchedulerMode::CatchUp ? "_CatchUp" : "_Reference");
+    });
+
+// Stops the console at the first execution of `label`, then removes every breakpoint.
+void StopAt(NES& nes, const std::string& label) {
+  nes.debugger.breakpoints = {At(nes, label)};
+  nes.debugger.Changed();
+  ASSERT_TRUE(RunUntilStop(nes, 10)) << label;
+  ASSERT_EQ(nes.console->PC, LabelAddress(nes, label));
+  nes.debugger.breakpoints.clear();
+  nes.debugger.Changed();
+}
+
+TEST_F(DebuggerTest, StepOverRunsANestedSubroutineWhole) {
+  StopAt(nes, "main_loop");  // at JSR outer
+  const uint8_t sp = nes.console->SP;
+  const uint8_t inner = nes.console->memory.ram[1];
+  const uint8_t x = nes.console->X;
+  nes.debugger.StepOver(*nes.console);
+  ASSERT_TRUE(RunUntilStop(nes, 2));
+  EXPECT_EQ(nes.debugger.stop.reason, DebugStop::kStepDone);
+  EXPECT_EQ(nes.console->PC, LabelAddress(nes, "main_loop") + 3);
+  EXPECT_EQ(nes.console->SP, sp);
+  EXPECT_EQ(nes.console->memory.ram[1], static_cast<uint8_t>(inner + 1));
+  EXPECT_EQ(nes.console->X, static_cast<uint8_t>(x + 1));
+  // Over an instruction that is no call: exactly that one.
+  const uint16_t pc = nes.console->PC;
+  nes.debugger.StepOver(*nes.console);
+  ASSERT_TRUE(RunUntilStop(nes, 1));
+  EXPECT_EQ(nes.console->PC, pc + 2);  // LDA #$21
+  EXPECT_FALSE(nes.debugger.Active());
+}
+
+TEST_F(DebuggerTest, StepOutReturnsFromTheCurrentSubroutineOnly) {
+  StopAt(nes, "inner");  // called from outer, called from main_loop
+  nes.debugger.StepOut(*nes.console);
+  ASSERT_TRUE(RunUntilStop(nes, 1));
+  EXPECT_EQ(nes.console->PC, LabelAddress(nes, "after_inner"));
+  nes.debugger.StepOut(*nes.console);
+  ASSERT_TRUE(RunUntilStop(nes, 1));
+  EXPECT_EQ(nes.console->PC, LabelAddress(nes, "main_loop") + 3);
+}
+
+// The NMI arrives while the stepped-over subroutine runs: its handler runs too, and the step
+// ends after the JSR all the same.
+TEST_F(DebuggerTest, StepOverWithAnInterruptArrivingInside) {
+  StopAt(nes, "main_loop");
+  const uint16_t callSlow = LabelAddress(nes, "after_slow") - 3;
+  nes.debugger.breakpoints = {Range(BreakKind::Execute, callSlow, callSlow)};
+  nes.debugger.Changed();
+  ASSERT_TRUE(RunUntilStop(nes, 2));
+  nes.debugger.breakpoints.clear();
+  nes.debugger.Changed();
+  bool sawNmi = false;
+  for (int attempt = 0; attempt < 6 && !sawNmi; ++attempt) {
+    ASSERT_EQ(nes.console->PC, callSlow);
+    const uint8_t nmis = nes.console->memory.ram[0];
+    const uint8_t sp = nes.console->SP;
+    nes.debugger.StepOver(*nes.console);
+    ASSERT_TRUE(RunUntilStop(nes, 2));
+    EXPECT_EQ(nes.console->PC, LabelAddress(nes, "after_slow"));
+    EXPECT_EQ(nes.console->SP, sp);
+    sawNmi = nes.console->memory.ram[0] != nmis;
+    // The next call of slow.
+    nes.debugger.breakpoints = {Range(BreakKind::Execute, callSlow, callSlow)};
+    nes.debugger.Changed();
+    ASSERT_TRUE(RunUntilStop(nes, 2));
+    nes.debugger.breakpoints.clear();
+    nes.debugger.Changed();
+  }
+  EXPECT_TRUE(sawNmi) << "no step over had an NMI inside; the test ROM's timing changed";
+}
+
+TEST_F(DebuggerTest, NextFrameRunsToTheStartOfVerticalBlank) {
+  StopAt(nes, "slow");
+  ASSERT_TRUE(nes.frame.inProgress);
+  ASSERT_TRUE(nes.RunFrame());
+  EXPECT_FALSE(nes.frame.inProgress);
+  EXPECT_EQ(nes.debugger.stop.reason, DebugStop::kNone);
+  EXPECT_TRUE(nes.console->ppu.scanline == 241 || nes.console->ppu.scanline == 240)
+      << nes.console->ppu.scanline;
+}
+
+// A frame stopped anywhere and resumed comes out exactly as an uninterrupted one: registers,
+// memory, PPU, APU, board and picture, under both schedulers.
+TEST(DebuggerEquivalence, FramesStoppedMidwayEqualUninterruptedOnes) {
+  for (const SchedulerMode mode : {SchedulerMode::CatchUp, SchedulerMode::Reference}) {
+    for (int variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + "/" + std::to_string(variant));
+      NES plain, stopped;
+      plain.scheduler = stopped.scheduler = mode;
+      ASSERT_TRUE(plain.LoadROM(TargetRom().string()));
+      ASSERT_TRUE(stopped.LoadROM(TargetRom().string()));
+      Debugger& d = stopped.debugger;
+      if (variant == 0) d.breakpoints = {At(stopped, "in_bank1"), At(stopped, "nmi")};
+      if (variant == 1) d.breakpoints = {Range(BreakKind::Write, 0x2006, 0x2006)};
+      if (variant == 2) d.breakpoints = {Range(BreakKind::Read, 0x0000, 0x07FF)};
+      d.Changed();
+      int stops = 0;
+      for (int frame = 0; frame < 8; ++frame) {
+        plain.console->memory.controller = stopped.console->memory.controller =
+            static_cast<uint8_t>(frame * 37);
+        ASSERT_TRUE(plain.RunFrame());
+        do {
+          ASSERT_TRUE(stopped.RunFrame());
+          if (stopped.frame.inProgress) ++stops;
+          ASSERT_LT(stops, 200000);
+        } while (stopped.frame.inProgress);
+        ASSERT_EQ(consolediff::FirstDifference(plain, stopped), "") << "frame " << frame;
+        std::memset(plain.console->ppu.frame_buffer, 63, sizeof plain.console->ppu.frame_buffer);
+        std::memset(stopped.console->ppu.frame_buffer, 63,
+                    sizeof stopped.console->ppu.frame_buffer);
+      }
+      EXPECT_GT(stops, 8);
+    }
+  }
+}
+
+// The trace writes the runner's lines for the same instructions, and stops at its size limit.
+TEST(DebuggerTrace, LinesEqualTheRunnersAndTheFileStopsAtItsLimit) {
+  const fs::path dir = MakeScratchDir("debugger-trace");
+  NES traced, hooked;
+  ASSERT_TRUE(traced.LoadROM(TargetRom().string()));
+  ASSERT_TRUE(hooked.LoadROM(TargetRom().string()));
+  ASSERT_TRUE(traced.debugger.StartTrace((dir / "trace.txt").string()));
+  FILE* runner = std::fopen((dir / "runner.txt").string().c_str(), "w");
+  ASSERT_NE(runner, nullptr);
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(traced.RunFrame());
+    ASSERT_TRUE(hooked.RunFrame(
+        [](void* out, const NES& nes) {
+          WriteTraceLine(static_cast<FILE*>(out), *nes.console, nes.cpuCycles);
+          return true;
+        },
+        runner));
+  }
+  traced.debugger.StopTrace();
+  std::fclose(runner);
+  const std::string trace = ReadTextFile(dir / "trace.txt");
+  EXPECT_GT(trace.size(), 10000u);
+  EXPECT_EQ(trace, ReadTextFile(dir / "runner.txt"));
+
+  testlog::LogCapture log;
+  ASSERT_TRUE(traced.debugger.StartTrace((dir / "small.txt").string(), 1000));
+  for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(traced.RunFrame());
+  EXPECT_FALSE(traced.debugger.Tracing());
+  const uintmax_t size = fs::file_size(dir / "small.txt");
+  EXPECT_GE(size, 1000u);
+  EXPECT_LT(size, 1100u);
+  EXPECT_EQ(log.Count("WARNING", "Trace: " + (dir / "small.txt").string() +
+                                     " reached its limit of 1000 bytes and was stopped"),
+            1)
+      << log.Text();
+}
+
+}  // namespace
