@@ -78,6 +78,11 @@ class Application final : public ToolboxHost {
   void ResumeSound() override;
   std::shared_ptr<CPU_interpreter> CurrentConsole() const override { return nes.console; }
   bool RunInstruction() override { return nes.RunInstruction(); }
+  NES* Machine() override { return &nes; }
+  bool RunToFrameEnd() override;
+  // MainLoop.cpp: after a frame run that the debugger ended early (a breakpoint, a finished
+  // step): paused, sound off, the reason in the log and every toolbox refreshed.
+  bool StoppedByDebugger();
 
   // MainWindow.cpp: drawing the main window outside the frame path.
   // Black picture area, the menu bar over it, presented; the canvas is no longer on show.

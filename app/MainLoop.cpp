@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/GamePad.h"
 #include "app/PresentFrame.h"
+#include "foundation/Logger.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -127,6 +128,9 @@ void Application::RunFrameStep() {
     Close();  // the CPU jammed; the scheduler has said so
     return;
   }
+  // A frame stopped midway keeps its half-drawn picture for the rest of the frame: showing it
+  // would refill the buffer.
+  if (StoppedByDebugger()) return;
   ShowFrame();
 
   // The CPU toolbox is refreshed only after input events.
@@ -140,4 +144,24 @@ void Application::RunFrameStep() {
     pacer.WaitForNextFrame(FramePacer::PeriodFor(nes.header.pal == 1));
     refreshDue = true;
   }
+}
+
+bool Application::StoppedByDebugger() {
+  if (nes.debugger.stop.reason == DebugStop::kNone) return false;
+  state = RunState::Paused;
+  ApplyAudioPause();
+  Logger::Instance().Info("%s", nes.debugger.stop.Describe().c_str());
+  refreshDue = true;
+  RefreshToolboxes();
+  return true;
+}
+
+bool Application::RunToFrameEnd() {
+  if (!nes.console) return false;
+  if (!nes.RunFrame()) {
+    Close();
+    return false;
+  }
+  if (!StoppedByDebugger()) ShowFrame();
+  return true;
 }

@@ -77,6 +77,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   console = std::make_shared<CPU_interpreter>();
   labels.Clear();
   frame = FrameProgress{};
+  framesRun = 0;
   debugger.goal = StepGoal{};
   debugger.stop = DebugStop{};
   mapper4 = nullptr;

@@ -1,5 +1,6 @@
 #include "console/Debugger.h"
 
+#include <array>
 #include <cstring>
 
 #include "console/Labels.h"
@@ -11,29 +12,74 @@
 
 namespace {
 
-bool Is(const char* mnemonic, const char* name) {
-  return std::strcmp(mnemonic, name) == 0;
+// What an operation does on the bus besides fetching itself, by its mnemonic. Worked out once
+// for all 256 opcodes, so that decoding an instruction is a table look-up.
+enum class Op : uint8_t {
+  kRead,       // reads its operand
+  kNoOperand,  // jumps, branches, jams: no data access (JSR and the stack ones have their own)
+  kLoadA,      // LDA, LAX: the value read is in A afterwards
+  kLoadX,
+  kLoadY,
+  kStoreA,
+  kStoreX,
+  kStoreY,
+  kStoreAX,      // SAX
+  kStoreOther,   // SXA, SYA: the value is what landed in memory
+  kShiftLeft,    // read-modify-write: ASL, SLO
+  kShiftRight,   // LSR, SRE
+  kRotateLeft,   // ROL, RLA
+  kRotateRight,  // ROR, RRA
+  kIncrement,    // INC, ISB
+  kDecrement,    // DEC, DCP
+  kPush,         // PHA, PHP
+  kPull,         // PLA, PLP
+  kJsr,
+  kRts,
+  kRti,
+  kBrk,
+};
+
+Op OpOf(const char* m) {
+  static const struct {
+    const char* mnemonic;
+    Op op;
+  } kOps[] = {{"LDA", Op::kLoadA},      {"LAX", Op::kLoadA},       {"LDX", Op::kLoadX},
+              {"LDY", Op::kLoadY},      {"STA", Op::kStoreA},      {"STX", Op::kStoreX},
+              {"STY", Op::kStoreY},     {"SAX", Op::kStoreAX},     {"SXA", Op::kStoreOther},
+              {"SYA", Op::kStoreOther}, {"ASL", Op::kShiftLeft},   {"SLO", Op::kShiftLeft},
+              {"LSR", Op::kShiftRight}, {"SRE", Op::kShiftRight},  {"ROL", Op::kRotateLeft},
+              {"RLA", Op::kRotateLeft}, {"ROR", Op::kRotateRight}, {"RRA", Op::kRotateRight},
+              {"INC", Op::kIncrement},  {"ISB", Op::kIncrement},   {"DEC", Op::kDecrement},
+              {"DCP", Op::kDecrement},  {"PHA", Op::kPush},        {"PHP", Op::kPush},
+              {"PLA", Op::kPull},       {"PLP", Op::kPull},        {"JSR", Op::kJsr},
+              {"RTS", Op::kRts},        {"RTI", Op::kRti},         {"BRK", Op::kBrk},
+              {"JMP", Op::kNoOperand},  {"BCC", Op::kNoOperand},   {"BCS", Op::kNoOperand},
+              {"BEQ", Op::kNoOperand},  {"BMI", Op::kNoOperand},   {"BNE", Op::kNoOperand},
+              {"BPL", Op::kNoOperand},  {"BVC", Op::kNoOperand},   {"BVS", Op::kNoOperand},
+              {"KIL", Op::kNoOperand},  {"UNK", Op::kNoOperand}};
+  if (m == nullptr) return Op::kNoOperand;
+  for (const auto& entry : kOps) {
+    if (std::strcmp(entry.mnemonic, m) == 0) return entry.op;
+  }
+  return Op::kRead;
 }
 
-// What an operation does with its operand.
-enum class OperandUse : uint8_t { None, Read, Write, ReadModifyWrite };
+const Op* OpTable() {
+  static const auto table = [] {
+    std::array<Op, 256> ops{};
+    if (opcodeTable[0xEA].mnemonic == nullptr) BuildOpcodeTable();
+    for (int opcode = 0; opcode < 256; ++opcode) ops[opcode] = OpOf(opcodeTable[opcode].mnemonic);
+    return ops;
+  }();
+  return table.data();
+}
 
-OperandUse UseOf(const char* mnemonic) {
-  static constexpr const char* kWrites[] = {"STA", "STX", "STY", "SAX", "SXA", "SYA"};
-  static constexpr const char* kModifies[] = {"ASL", "LSR", "ROL", "ROR", "INC", "DEC",
-                                              "SLO", "RLA", "SRE", "RRA", "DCP", "ISB"};
-  static constexpr const char* kNoOperand[] = {"JMP", "JSR", "BCC", "BCS", "BEQ", "BMI",
-                                               "BNE", "BPL", "BVC", "BVS", "KIL", "UNK"};
-  for (const char* m : kWrites) {
-    if (std::strcmp(m, mnemonic) == 0) return OperandUse::Write;
-  }
-  for (const char* m : kModifies) {
-    if (std::strcmp(m, mnemonic) == 0) return OperandUse::ReadModifyWrite;
-  }
-  for (const char* m : kNoOperand) {
-    if (std::strcmp(m, mnemonic) == 0) return OperandUse::None;
-  }
-  return OperandUse::Read;
+bool ModifiesOperand(Op op) {
+  return op >= Op::kShiftLeft && op <= Op::kDecrement;
+}
+
+bool WritesOperand(Op op) {
+  return (op >= Op::kStoreA && op <= Op::kStoreOther) || ModifiesOperand(op);
 }
 
 uint16_t StackAddress(uint8_t sp) {
@@ -41,23 +87,38 @@ uint16_t StackAddress(uint8_t sp) {
 }
 
 // The value a read-modify-write operation writes back, from the value it read.
-uint8_t ModifiedValue(const char* m, uint8_t v, uint8_t p) {
+uint8_t ModifiedValue(Op op, uint8_t v, uint8_t p) {
   const uint8_t carry = p & kFlagC;
-  if (Is(m, "ASL") || Is(m, "SLO")) return static_cast<uint8_t>(v << 1);
-  if (Is(m, "LSR") || Is(m, "SRE")) return static_cast<uint8_t>(v >> 1);
-  if (Is(m, "ROL") || Is(m, "RLA")) return static_cast<uint8_t>(v << 1 | carry);
-  if (Is(m, "ROR") || Is(m, "RRA")) return static_cast<uint8_t>(v >> 1 | carry << 7);
-  if (Is(m, "INC") || Is(m, "ISB")) return static_cast<uint8_t>(v + 1);
-  return static_cast<uint8_t>(v - 1);  // DEC, DCP
+  switch (op) {
+    case Op::kShiftLeft:
+      return static_cast<uint8_t>(v << 1);
+    case Op::kShiftRight:
+      return static_cast<uint8_t>(v >> 1);
+    case Op::kRotateLeft:
+      return static_cast<uint8_t>(v << 1 | carry);
+    case Op::kRotateRight:
+      return static_cast<uint8_t>(v >> 1 | carry << 7);
+    case Op::kIncrement:
+      return static_cast<uint8_t>(v + 1);
+    default:
+      return static_cast<uint8_t>(v - 1);
+  }
 }
 
 }  // namespace
 
-InstructionStart CaptureStart(const CPU_interpreter& cpu) {
+bool ReturnsFromCall(uint8_t opcode) {
+  const Op op = OpTable()[opcode];
+  return op == Op::kRts || op == Op::kRti;
+}
+
+InstructionStart CaptureStart(const CPU_interpreter& cpu, bool withOperands) {
   InstructionStart s;
   const Memory& memory = cpu.memory;
   s.pc = cpu.PC;
   s.opcode = memory.Peek(cpu.PC);
+  s.sp = cpu.SP;
+  if (!withOperands) return s;
   s.operand1 = memory.Peek(static_cast<uint16_t>(cpu.PC + 1));
   s.operand2 = memory.Peek(static_cast<uint16_t>(cpu.PC + 2));
   s.a = cpu.A;
@@ -108,7 +169,6 @@ InstructionStart CaptureStart(const CPU_interpreter& cpu) {
 int DecodeAccesses(const InstructionStart& start, const CPU_interpreter& after,
                    BusAccess out[kMaxAccesses]) {
   const OpcodeInfo& info = opcodeTable[start.opcode];
-  const char* m = info.mnemonic != nullptr ? info.mnemonic : "UNK";
   const Memory& memory = after.memory;
   int n = 0;
   auto add = [&](uint16_t address, uint8_t value, bool write) {
@@ -141,59 +201,70 @@ int DecodeAccesses(const InstructionStart& start, const CPU_interpreter& after,
   }
 
   // Stack traffic and vectors of the operations that have them.
+  const Op op = OpTable()[start.opcode];
   const uint8_t sp = start.sp;
-  if (Is(m, "PHA") || Is(m, "PHP")) {
-    add(StackAddress(sp), memory.Peek(StackAddress(sp)), true);
-  } else if (Is(m, "PLA") || Is(m, "PLP")) {
-    const uint16_t at = StackAddress(static_cast<uint8_t>(sp + 1));
-    add(at, memory.Peek(at), false);
-  } else if (Is(m, "JSR")) {
-    add(StackAddress(sp), memory.Peek(StackAddress(sp)), true);
-    const uint16_t low = StackAddress(static_cast<uint8_t>(sp - 1));
-    add(low, memory.Peek(low), true);
-  } else if (Is(m, "RTS") || Is(m, "RTI")) {
-    const int pulls = Is(m, "RTS") ? 2 : 3;
-    for (int i = 1; i <= pulls; ++i) {
-      const uint16_t at = StackAddress(static_cast<uint8_t>(sp + i));
-      add(at, memory.Peek(at), false);
-    }
-  } else if (Is(m, "BRK")) {
-    for (int i = 0; i < 3; ++i) {
-      const uint16_t at = StackAddress(static_cast<uint8_t>(sp - i));
-      add(at, memory.Peek(at), true);
-    }
-    add(0xFFFE, memory.Peek(0xFFFE), false);
-    add(0xFFFF, memory.Peek(0xFFFF), false);
+  auto stack = [&](int offset, bool write) {
+    const uint16_t at = StackAddress(static_cast<uint8_t>(sp + offset));
+    add(at, memory.Peek(at), write);
+  };
+  switch (op) {
+    case Op::kPush:
+      stack(0, true);
+      break;
+    case Op::kPull:
+      stack(1, false);
+      break;
+    case Op::kJsr:
+      stack(0, true);
+      stack(-1, true);
+      break;
+    case Op::kRts:
+    case Op::kRti:
+      for (int i = 1; i <= (op == Op::kRts ? 2 : 3); ++i) stack(i, false);
+      break;
+    case Op::kBrk:
+      for (int i = 0; i < 3; ++i) stack(-i, true);
+      add(0xFFFE, memory.Peek(0xFFFE), false);
+      add(0xFFFF, memory.Peek(0xFFFF), false);
+      break;
+    default:
+      break;
   }
 
   // The operand itself.
-  const OperandUse use = UseOf(m);
-  if (use == OperandUse::None || after.operandAddress > 0xFFFF) return n;
+  if (op >= Op::kPush || op == Op::kNoOperand || after.operandAddress > 0xFFFF) return n;
   if (info.mode == Implied || info.mode == Immediate || info.mode == Relative) return n;
   const uint16_t address = static_cast<uint16_t>(after.operandAddress);
-  if (use == OperandUse::Read || use == OperandUse::ReadModifyWrite) {
+  if (!WritesOperand(op) || ModifiesOperand(op)) {
     // A load shows the value it read in its register; other reads of a register can only be
     // shown as a peek sees them.
     uint8_t value = start.readValue;
-    if (Is(m, "LDA") || Is(m, "LAX")) value = after.A;
-    if (Is(m, "LDX")) value = after.X;
-    if (Is(m, "LDY")) value = after.Y;
+    if (op == Op::kLoadA) value = after.A;
+    if (op == Op::kLoadX) value = after.X;
+    if (op == Op::kLoadY) value = after.Y;
     add(address, value, false);
   }
-  if (use == OperandUse::Write || use == OperandUse::ReadModifyWrite) {
+  if (WritesOperand(op)) {
     uint8_t value;
-    if (Is(m, "STA")) {
-      value = start.a;
-    } else if (Is(m, "STX")) {
-      value = start.x;
-    } else if (Is(m, "STY")) {
-      value = start.y;
-    } else if (Is(m, "SAX")) {
-      value = static_cast<uint8_t>(start.a & start.x);
-    } else if (use == OperandUse::ReadModifyWrite) {
-      value = ModifiedValue(m, start.readValue, start.p);
-    } else {
-      value = memory.Peek(address);  // SXA, SYA: what landed there
+    switch (op) {
+      case Op::kStoreA:
+        value = start.a;
+        break;
+      case Op::kStoreX:
+        value = start.x;
+        break;
+      case Op::kStoreY:
+        value = start.y;
+        break;
+      case Op::kStoreAX:
+        value = static_cast<uint8_t>(start.a & start.x);
+        break;
+      case Op::kStoreOther:
+        value = memory.Peek(address);  // what landed there
+        break;
+      default:
+        value = ModifiedValue(op, start.readValue, start.p);
+        break;
     }
     add(address, value, true);
   }
@@ -311,9 +382,11 @@ Debugger::~Debugger() {
 }
 
 void Debugger::Changed() {
-  enabledBreakpoints_ = 0;
+  executeBreakpoints_ = 0;
+  accessBreakpoints_ = 0;
   for (const Breakpoint& b : breakpoints) {
-    if (b.enabled) ++enabledBreakpoints_;
+    if (!b.enabled) continue;
+    ++(b.kind == BreakKind::Execute ? executeBreakpoints_ : accessBreakpoints_);
   }
 }
 
@@ -390,7 +463,7 @@ bool Debugger::CheckBefore(const CPU_interpreter& cpu, uint64_t cycles) {
     stop = DebugStop{DebugStop::kStepDone, BreakKind::Execute, cpu.PC, 0, cpu.PC};
     return true;
   }
-  if (!skipExecute && enabledBreakpoints_ > 0) {
+  if (!skipExecute && executeBreakpoints_ > 0) {
     for (const Breakpoint& b : breakpoints) {
       if (!b.enabled || b.kind != BreakKind::Execute) continue;
       if (cpu.PC < b.first || cpu.PC > b.last || !MappedHere(b, cpu, cpu.PC)) continue;
@@ -409,12 +482,9 @@ void Debugger::CheckAfter(const InstructionStart& start, const CPU_interpreter& 
     goal.sp = cpu.SP;
   }
   if (goal.kind == StepGoal::kOutOf) {
-    const OpcodeInfo& info = opcodeTable[start.opcode];
-    const bool returned =
-        info.mnemonic != nullptr && (Is(info.mnemonic, "RTS") || Is(info.mnemonic, "RTI"));
-    if (returned && cpu.SP > goal.sp) goalMet_ = true;
+    if (ReturnsFromCall(start.opcode) && cpu.SP > goal.sp) goalMet_ = true;
   }
-  if (enabledBreakpoints_ == 0 || hasAccessHit_) return;
+  if (accessBreakpoints_ == 0 || hasAccessHit_) return;
   BusAccess accesses[kMaxAccesses];
   const int n = DecodeAccesses(start, cpu, accesses);
   for (int i = 0; i < n && !hasAccessHit_; ++i) {

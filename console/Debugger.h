@@ -57,7 +57,11 @@ struct InstructionStart {
 constexpr int kMaxAccesses = 8;
 int DecodeAccesses(const InstructionStart& start, const CPU_interpreter& after,
                    BusAccess out[kMaxAccesses]);
-InstructionStart CaptureStart(const CPU_interpreter& cpu);
+// The state before an instruction; without operands only its address, opcode and SP, which is
+// all the stepping goals need.
+InstructionStart CaptureStart(const CPU_interpreter& cpu, bool withOperands = true);
+// RTS or RTI.
+bool ReturnsFromCall(uint8_t opcode);
 
 // Why the emulation stopped, for the toolbox's status line.
 struct DebugStop {
@@ -81,7 +85,11 @@ class Debugger {
   ~Debugger();
 
   // Anything that needs the checking frame loop.
-  bool Active() const { return enabledBreakpoints_ > 0 || goal.kind != StepGoal::kNone || trace_; }
+  bool Active() const { return executeBreakpoints_ > 0 || WantsAfter() || trace_ != nullptr; }
+  // Whether the checking loop must look at each instruction after it ran (and so capture the
+  // state before it): read and write breakpoints, and the stepping goals.
+  bool WantsAfter() const { return accessBreakpoints_ > 0 || goal.kind != StepGoal::kNone; }
+  bool WatchesAccesses() const { return accessBreakpoints_ > 0; }
 
   // The list; call Changed after editing it directly.
   std::vector<Breakpoint> breakpoints;
@@ -116,7 +124,8 @@ class Debugger {
   bool MappedHere(const Breakpoint& b, const CPU_interpreter& cpu, uint16_t address) const;
   void WriteTrace(const CPU_interpreter& cpu, uint64_t cycles);
 
-  int enabledBreakpoints_ = 0;
+  int executeBreakpoints_ = 0;  // enabled ones, counted by Changed
+  int accessBreakpoints_ = 0;
   bool goalMet_ = false;
   bool pendingOneInstruction_ = false;  // Step over of a non-JSR: the goal is set after it runs
   bool hasAccessHit_ = false;

@@ -74,4 +74,5 @@ class NES {
     int apuCycles = 0;         // CPU cycles towards the next APU sequencer step
   };
   FrameProgress frame;
+  uint64_t framesRun = 0;  // frames completed since the console was built
 };

@@ -135,18 +135,21 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
     }
     InstructionStart start;
     if constexpr (kChecking) {
-      if (nes.debugger.CheckBefore(cpu, nes.cpuCycles)) {
+      Debugger& debugger = nes.debugger;
+      if (debugger.CheckBefore(cpu, nes.cpuCycles)) {
         SaveProgress(nes, frameDone, apuCycles);
         return true;
       }
-      start = CaptureStart(cpu);
+      if (debugger.WantsAfter()) start = CaptureStart(cpu, debugger.WatchesAccesses());
     }
 
     const int cycles = cpu.Step();  // CPU_interpreter is final: a direct call
     owed = cycles;
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) return Jammed();
-    if constexpr (kChecking) nes.debugger.CheckAfter(start, cpu);
+    if constexpr (kChecking) {
+      if (nes.debugger.WantsAfter()) nes.debugger.CheckAfter(start, cpu);
+    }
     FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) return true;
   }
@@ -205,14 +208,15 @@ bool RunFrameCatchUp(NES& nes) {
 
     InstructionStart start;
     if constexpr (kChecking) {
-      if (nes.debugger.CheckBefore(cpu, nes.cpuCycles)) {
+      Debugger& debugger = nes.debugger;
+      if (debugger.CheckBefore(cpu, nes.cpuCycles)) {
         // The debt is short of the next event here, so paying it raises nothing; the views
         // then show the PPU where the CPU is.
         memory.SyncPPU();
         SaveProgress(nes, frameDone, apuCycles);
         return true;
       }
-      start = CaptureStart(cpu);
+      if (debugger.WantsAfter()) start = CaptureStart(cpu, debugger.WatchesAccesses());
     }
 
     const int cycles = cpu.Step();
@@ -223,7 +227,9 @@ bool RunFrameCatchUp(NES& nes) {
       return Jammed();
     }
     memory.ppuDebt += static_cast<uint32_t>(cycles);
-    if constexpr (kChecking) nes.debugger.CheckAfter(start, cpu);
+    if constexpr (kChecking) {
+      if (nes.debugger.WantsAfter()) nes.debugger.CheckAfter(start, cpu);
+    }
     FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) {
       // As in the reference, the frame's last instruction's dots are never run.
@@ -255,6 +261,7 @@ bool NES::RunFrame(InstructionHook hook, void* context) {
   } else {
     ran = checking ? RunFrameCatchUp<true>(*this) : RunFrameCatchUp<false>(*this);
   }
+  if (ran && !frame.inProgress) ++framesRun;
   Logger::Instance().EndFrame();  // messages a program can repeat are limited per frame
   return ran;
 }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "console/NES.h"
 #include "cpu/CPU.h"
 #include "cpu/OpcodeTable.h"
 #include "foundation/StringUtils.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kLines = 30;
 constexpr int kOperandWidth = 10;
+constexpr int kLineHeight = 12;
 
 // Every read wraps at $FFFF and passes the region of its address, like the CPU's own reads.
 uint8_t ReadAt(Memory& memory, uint32_t address) {
@@ -19,8 +21,15 @@ uint8_t ReadAt(Memory& memory, uint32_t address) {
   return memory.Read(wrapped, static_cast<uint8_t>(wrapped >> 13));
 }
 
-std::string Operand(AddressingMode mode, uint16_t a, uint8_t b1, uint8_t b2, uint8_t x, uint8_t y) {
+// The operand as the CPU will use it; an address that has a label is shown by its name.
+std::string Operand(AddressingMode mode, uint16_t a, uint8_t b1, uint8_t b2, uint8_t x, uint8_t y,
+                    const Labels* labels, const Memory& memory) {
   const int word = b2 << 8 | b1;
+  auto name = [&](int address, const char* digits) {
+    const Label* label =
+        labels != nullptr ? labels->At(static_cast<uint16_t>(address), memory) : nullptr;
+    return label != nullptr ? label->name : FormatString(digits, address);
+  };
   switch (mode) {
     case Implied:
       return "";
@@ -29,25 +38,25 @@ std::string Operand(AddressingMode mode, uint16_t a, uint8_t b1, uint8_t b2, uin
     case Immediate:
       return FormatString("#$%.2X", b1);
     case ZeroPage:
-      return FormatString("$%.2X", b1);
+      return name(b1, "$%.2X");
     case ZeroPageX:  // the effective zero-page address
-      return FormatString("$%.2X,X", (b1 + x) & 0xFF);
+      return name((b1 + x) & 0xFF, "$%.2X") + ",X";
     case ZeroPageY:
-      return FormatString("$%.2X,Y", (b1 + y) & 0xFF);
+      return name((b1 + y) & 0xFF, "$%.2X") + ",Y";
     case Relative:
-      return FormatString("$%.4X", (a + 2 + static_cast<int8_t>(b1)) & 0xFFFF);
+      return name((a + 2 + static_cast<int8_t>(b1)) & 0xFFFF, "$%.4X");
     case Absolute:
-      return FormatString("$%.4X", word);
+      return name(word, "$%.4X");
     case AbsoluteX:  // the base address
-      return FormatString("$%.4X,X", word);
+      return name(word, "$%.4X") + ",X";
     case AbsoluteY:
-      return FormatString("$%.4X,Y", word);
+      return name(word, "$%.4X") + ",Y";
     case Indirect:
-      return FormatString("($%.4X)", word);
+      return "(" + name(word, "$%.4X") + ")";
     case IndirectX:
-      return FormatString("($%.2X,X)", b1);
+      return "(" + name(b1, "$%.2X") + ",X)";
     case IndirectY:
-      return FormatString("($%.2X),Y", b1);
+      return "(" + name(b1, "$%.2X") + "),Y";
   }
   return "";
 }
@@ -61,15 +70,24 @@ void DlgCPU::RefreshDisassembly() {
   window->widgets.clear();
   CPU_interpreter& cpu = *console;
   Memory& memory = cpu.memory;
+  // The labels of the ROM, when the developer's assembler left them beside it: a line with the
+  // name above an instruction that has one, names in place of operand addresses.
+  const NES* nes = Machine();
+  const Labels* labels = nes != nullptr && !nes->labels.Empty() ? &nes->labels : nullptr;
+  int y = 5;
   uint16_t a = cpu.PC;
   for (int k = 0; k < kLines; ++k) {
+    if (const Label* label = labels != nullptr ? labels->At(a, memory) : nullptr) {
+      window->Add(std::make_shared<Widget>(5, y, 0, 0, label->name + ":"));
+      y += kLineHeight;
+    }
     const uint8_t opcode = ReadAt(memory, a);
     const uint8_t b1 = ReadAt(memory, a + 1u);
     const uint8_t b2 = ReadAt(memory, a + 2u);
     const OpcodeInfo& info = opcodeTable[opcode];
     const int length = InstructionLength(info.mode);
 
-    std::string operand = Operand(info.mode, a, b1, b2, cpu.X, cpu.Y);
+    std::string operand = Operand(info.mode, a, b1, b2, cpu.X, cpu.Y, labels, memory);
     if (operand.size() < kOperandWidth) operand.resize(kOperandWidth, ' ');
     std::string bytes;
     for (int i = 0; i < length; ++i) bytes += FormatString("%.2X ", ReadAt(memory, a + i));
@@ -77,7 +95,8 @@ void DlgCPU::RefreshDisassembly() {
 
     const std::string line =
         FormatString("$%04x %s %s %s", a, bytes.c_str(), info.mnemonic, operand.c_str());
-    window->Add(std::make_shared<Widget>(15, 5 + 12 * k, 0, 0, line));
+    window->Add(std::make_shared<Widget>(15, y, 0, 0, line));
+    y += kLineHeight;
     a = static_cast<uint16_t>(a + length);
   }
 }

@@ -1,5 +1,6 @@
 #include "toolbox/DlgCPU.h"
 
+#include "console/NES.h"
 #include "cpu/CPU.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -53,20 +54,28 @@ DlgCPU::DlgCPU(ToolboxHost& app) : app(app), console(app.CurrentConsole()) {
   registersId = canvas->Add(std::make_shared<Window>("Registers", 0, 0, 150, 150));
   stackId = canvas->Add(std::make_shared<Window>("Stack", 0, 150, 150, 200));
   auto control = std::make_shared<Window>("Control", 0, 350, 150, 150);
+  // The three buttons every CPU view has, then the debugger's: the stepping commands under
+  // them, the trace switch beside the short first two.
   const struct {
+    int x;
     int y;
     const char* caption;
     void (DlgCPU::*action)();
-  } buttons[] = {{5, "Run", &DlgCPU::OnRun},
-                 {25, "Pause", &DlgCPU::OnPause},
-                 {45, "Single step", &DlgCPU::OnSingleStep}};
+  } buttons[] = {{5, 5, "Run", &DlgCPU::OnRun},
+                 {5, 25, "Pause", &DlgCPU::OnPause},
+                 {5, 45, "Single step", &DlgCPU::OnSingleStep},
+                 {5, 65, "Step over", &DlgCPU::OnStepOver},
+                 {5, 85, "Step out", &DlgCPU::OnStepOut},
+                 {5, 105, "Next frame", &DlgCPU::OnNextFrame},
+                 {88, 5, "Trace", &DlgCPU::OnTrace}};
   for (const auto& entry : buttons) {
-    auto button = std::make_shared<Button>(5, entry.y, 0, 0, entry.caption);
+    auto button = std::make_shared<Button>(entry.x, entry.y, 0, 0, entry.caption);
     button->onClick = [this, action = entry.action] { (this->*action)(); };
     control->Add(button);
   }
-  canvas->Add(control);
+  controlId = canvas->Add(control);
   disassemblyId = canvas->Add(std::make_shared<Window>("Disassembly", 150, 0, 400, 400));
+  BuildBreakpointsWindow();
   log.Success("Toolbox CPU created");
 }
 
@@ -90,6 +99,7 @@ void DlgCPU::Refresh() {
     RefreshStack();
     RefreshDisassembly();
   }
+  RefreshBreakpoints();
   canvas->Draw();
   SDL_RenderPresent(renderer);
 }
@@ -100,8 +110,17 @@ void DlgCPU::RefreshRegisters() {
   const CPU_interpreter& cpu = *console;
   const uint8_t p = cpu.P;
   auto flag = [p](uint8_t bit, char letter) { return (p & bit) != 0 ? letter : ' '; };
-  RebuildLabels(*window, 7, [&](int k) {
+  // Under the seven register lines: where the picture chip is and how far the machine has run
+  // (the first shows in the window's first size, the others once it is made taller).
+  const NES* nes = Machine();
+  RebuildLabels(*window, nes != nullptr ? 10 : 7, [&](int k) {
     switch (k) {
+      case 7:
+        return FormatString("Line %d dot %u", cpu.ppu.scanline, static_cast<unsigned>(cpu.ppu.dot));
+      case 8:
+        return FormatString("Frame %llu", static_cast<unsigned long long>(nes->framesRun));
+      case 9:
+        return FormatString("Cycle %llu", static_cast<unsigned long long>(nes->cpuCycles));
       case 0:
         return FormatString("A:  $%02x", cpu.A);
       case 1:
@@ -114,6 +133,7 @@ void DlgCPU::RefreshRegisters() {
         return FormatString("PC: $%04x", cpu.PC);
       case 5:
         return FormatString("P:  $%02x", cpu.P);
+      case 6:
       default:
         return FormatString("%c%c %c%c%c%c%c", flag(kFlagN, 'N'), flag(kFlagV, 'V'),
                             flag(kFlagB, 'B'), flag(kFlagD, 'D'), flag(kFlagI, 'I'),

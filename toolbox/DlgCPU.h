@@ -4,14 +4,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "toolbox/ToolboxHost.h"
 
 class CPU_interpreter;
 class Canvas;
+class NES;
+class Debugger;
 
 // Debugging view of the CPU in a window of its own: registers, stack and thirty disassembled
-// instructions (filled while paused), and Run / Pause / Single step acting on the host.
+// instructions (filled while paused), and Run / Pause / Single step acting on the host. As a
+// debugger it adds the PPU's position and the counts under the registers, Step over, Step out,
+// Next frame and a trace switch under the buttons, labels in the disassembly, and a fifth window,
+// "Breakpoints", to enter, switch and remove breakpoints.
 class DlgCPU {
  public:
   explicit DlgCPU(ToolboxHost& app);
@@ -27,6 +33,15 @@ class DlgCPU {
   void OnRun();
   void OnPause();
   void OnSingleStep();
+  // DlgCPUDebug.cpp: the debugger's commands and the "Breakpoints" window.
+  void OnStepOver();
+  void OnStepOut();
+  void OnNextFrame();
+  void OnTrace();
+  // Parses an entry ("x:C000", "w:2000-2007", "reset"), adds it and says so in the status line;
+  // a mistake only goes to the status line. Returns whether it was added.
+  bool AddBreakpoint(const std::string& text);
+  void RefreshBreakpoints();
 
   // Disassembler.cpp: thirty lines from PC into the "Disassembly" window.
   void RefreshDisassembly();
@@ -40,8 +55,15 @@ class DlgCPU {
   int registersId = 0;
   int stackId = 0;
   int disassemblyId = 0;
+  int controlId = 0;
+  int breakpointsId = 0;
+  std::string status;  // the "Breakpoints" window's status line: the last stop or mistake
 
  private:
+  // The host's machine when it still runs this toolbox's console; null otherwise.
+  NES* Machine() const;
+  void BuildBreakpointsWindow();
+  void RunToGoal(void (Debugger::*command)(const CPU_interpreter&));
   void RefreshRegisters();
   void RefreshStack();
   // Buttons act only while a game is loaded.

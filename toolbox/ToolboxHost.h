@@ -5,6 +5,7 @@
 #include "app/RunState.h"
 
 class CPU_interpreter;
+class NES;
 
 // What the CPU and RAM toolboxes need of the program that hosts them: the run state, the sound
 // switch and the console currently loaded. The host (Application) implements it; tests may too.
@@ -20,6 +21,12 @@ class ToolboxHost {
   virtual std::shared_ptr<CPU_interpreter> CurrentConsole() const = 0;
   // One instruction of the current console outside a frame; false when the CPU jammed.
   virtual bool RunInstruction() = 0;
+  // The machine behind the current console, for the CPU toolbox's debugger (breakpoints,
+  // stepping, labels, trace); null where the host has none.
+  virtual NES* Machine() { return nullptr; }
+  // Runs the current console to the end of its frame (the start of the next vertical blank),
+  // stopping earlier at a breakpoint; false when the CPU jammed.
+  virtual bool RunToFrameEnd() { return false; }
 
  protected:
   ~ToolboxHost() = default;

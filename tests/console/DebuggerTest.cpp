@@ -404,3 +404,96 @@ TEST(DebuggerTrace, LinesEqualTheRunnersAndTheFileStopsAtItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the Breakpoints window and --until-pc accept, against debug_target's labels.
+TEST_F(DebuggerTest, BreakpointEntriesAreParsedOrRefusedWithAReason) {
+  const uint16_t reset = LabelAddress(nes, "reset");
+  const uint16_t mainLoop = LabelAddress(nes, "main_loop");
+  struct Case {
+    const char* text;
+    bool ok;
+    BreakKind kind;
+    uint16_t first, last;
+    const char* described;  // or the error
+  };
+  const std::string resetText = FormatString("x:$%04X reset", reset);
+  const std::string rangeText = FormatString("x:$%04X-$%04X", reset, mainLoop);
+  const Case cases[] = {
+      {"C000", true, BreakKind::Execute, 0xC000, 0xC000, "x:$C000"},
+      {"  $c0a4 ", true, BreakKind::Execute, 0xC0A4, 0xC0A4, "x:$C0A4"},
+      {"x:0x8000", true, BreakKind::Execute, 0x8000, 0x8000, "x:$8000"},
+      {"reset", true, BreakKind::Execute, reset, reset, resetText.c_str()},
+      {"r:2000-2007", true, BreakKind::Read, 0x2000, 0x2007, "r:$2000-$2007"},
+      {"W: PPUADDR", true, BreakKind::Write, 0x2006, 0x2006, "w:$2006 PPUADDR"},
+      {"reset-main_loop", true, BreakKind::Execute, reset, mainLoop, rangeText.c_str()},
+      {"q:1234", false, BreakKind::Execute, 0, 0, "the kind is x:, r: or w:"},
+      {"", false, BreakKind::Execute, 0, 0, "an address or a label, please"},
+      {"w:", false, BreakKind::Execute, 0, 0, "an address or a label, please"},
+      {"2007-2000", false, BreakKind::Execute, 0, 0,
+       "a range goes from the lower address to the higher"},
+      {"12345", false, BreakKind::Execute, 0, 0,
+       "\"12345\" is neither a hexadecimal address nor a label"},
+      {"r:2000-", false, BreakKind::Execute, 0, 0,
+       "\"\" is neither a hexadecimal address nor a label"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Breakpoint b;
+    std::string error;
+    ASSERT_EQ(ParseBreakpoint(c.text, nes.labels, b, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_EQ(error, c.described);
+      continue;
+    }
+    EXPECT_EQ(b.kind, c.kind);
+    EXPECT_EQ(b.first, c.first);
+    EXPECT_EQ(b.last, c.last);
+    EXPECT_TRUE(b.enabled);
+    EXPECT_EQ(DescribeBreakpoint(b), c.described);
+  }
+}
+
+// The accesses read back from an instruction, for the kinds of bus traffic a program makes.
+TEST_F(DebuggerTest, AccessesOfAnInstructionAreDecodedWithTheirValues) {
+  CPU_interpreter& cpu = *nes.console;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;  // placed in RAM at $0300
+    std::vector<BusAccess> expected;
+  };
+  const Case cases[] = {
+      {"STA abs", {0x8D, 0x06, 0x20}, {{0x2006, 0x5A, true}}},
+      {"LDA (zp),Y", {0xB1, 0x10}, {{0x0010, 0x00, false}, {0x0011, 0x04, false},
+                                    {0x0402, 0x77, false}}},
+      {"INC zp", {0xE6, 0x20}, {{0x0020, 0x41, false}, {0x0020, 0x42, true}}},
+      {"PHA", {0x48}, {{0x01F0, 0x5A, true}}},
+      {"JSR", {0x20, 0x00, 0x04}, {{0x01F0, 0x03, true}, {0x01EF, 0x02, true}}},
+      {"JMP abs", {0x4C, 0x00, 0x04}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cpu.PC = 0x0300;
+    cpu.A = 0x5A;
+    cpu.Y = 0x02;
+    cpu.SP = 0xF0;
+    cpu.memory.ram[0x10] = 0x00;
+    cpu.memory.ram[0x11] = 0x04;
+    cpu.memory.ram[0x402] = 0x77;
+    cpu.memory.ram[0x20] = 0x41;
+    for (size_t i = 0; i < c.code.size(); ++i) cpu.memory.ram[0x300 + i] = c.code[i];
+    const InstructionStart start = CaptureStart(cpu);
+    ASSERT_GT(cpu.Step(), 0);
+    BusAccess out[kMaxAccesses];
+    const int n = DecodeAccesses(start, cpu, out);
+    ASSERT_EQ(n, static_cast<int>(c.expected.size()));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(out[i].address, c.expected[i].address) << i;
+      EXPECT_EQ(out[i].value, c.expected[i].value) << i;
+      EXPECT_EQ(out[i].write, c.expected[i].write) << i;
+    }
+  }
+}
+
+}  // namespace

@@ -87,16 +87,19 @@ TEST_F(CpuToolbox, WindowLayoutAndLogLines) {
   EXPECT_EQ(TextRenderer::Instance().target, dlg->renderer);
   EXPECT_EQ(log.Count("SUCCESS", "Toolbox CPU created"), 1);
 
+  // The four windows of the CPU view where they always were; the debugger's fifth under the
+  // disassembly.
   const auto& windows = dlg->canvas->windows;
-  ASSERT_EQ(windows.size(), 4u);
+  ASSERT_EQ(windows.size(), 5u);
   const struct {
     const char* title;
     int x, y, w, h;
   } layout[] = {{"Registers", 0, 0, 150, 150},
                 {"Stack", 0, 150, 150, 200},
                 {"Control", 0, 350, 150, 150},
-                {"Disassembly", 150, 0, 400, 400}};
-  for (size_t i = 0; i < 4; ++i) {
+                {"Disassembly", 150, 0, 400, 400},
+                {"Breakpoints", 150, 400, 400, 176}};
+  for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(windows[i]->title, layout[i].title);
     EXPECT_EQ(windows[i]->x, layout[i].x);
     EXPECT_EQ(windows[i]->y, layout[i].y);
@@ -107,7 +110,8 @@ TEST_F(CpuToolbox, WindowLayoutAndLogLines) {
   EXPECT_EQ(dlg->canvas->Find(dlg->stackId), windows[1]);
   EXPECT_EQ(dlg->canvas->Find(dlg->disassemblyId), windows[3]);
   EXPECT_EQ(TextsOf(windows[2]->widgets),
-            (std::vector<std::string>{"Run", "Pause", "Single step"}));
+            (std::vector<std::string>{"Run", "Pause", "Single step", "Step over", "Step out",
+                                      "Next frame", "Trace"}));
   EXPECT_EQ(windows[2]->widgets[2]->y, 45);
 
   dlg.reset();
@@ -302,7 +306,7 @@ TEST_F(CpuToolbox, WithoutTheFontItOpensWithFramesAndNoText) {
       ++buttons;
     }
   }
-  EXPECT_EQ(buttons, 3);
+  EXPECT_EQ(buttons, 7);  // the three of the CPU view and the four of the debugger
   // Title bars and frames are drawn; no pixel is as bright as a label or a title.
   const int body = 32 * 208 / 255;
   const int titleBar = (64 * 208 + body * (255 - 208)) / 255;

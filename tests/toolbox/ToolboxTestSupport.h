@@ -57,6 +57,15 @@ class FakeHost final : public ToolboxHost {
     ++instructions;
     return nes.RunInstruction();
   }
+  // The debugger's view of the machine, only for the tests that ask for it: the others see a
+  // host without one, as the CPU views were before the debugger.
+  NES* Machine() override { return exposeMachine ? &nes : nullptr; }
+  bool RunToFrameEnd() override {
+    ++framesRunToEnd;
+    return nes.RunFrame();
+  }
+  bool exposeMachine = false;
+  int framesRunToEnd = 0;
 
   RunState state = RunState::Idle;
   bool soundPlaying = true;
