@@ -56,6 +56,8 @@ reset:
   bpl @vblank2
   lda #$80
   sta PPUCTRL             ; NMI on
+  lda #$1E
+  sta PPUMASK             ; rendering on: the frames draw (the backdrop of CHR RAM's blank tiles)
 
 main_loop:
   jsr outer
