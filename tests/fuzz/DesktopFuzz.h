@@ -78,21 +78,28 @@ inline void PushRamPointer(const Application& app, uint8_t column, uint8_t row) 
   SDL_PushEvent(&event);
 }
 
-// A press and a release over a cell: left adds 1, right subtracts 1, middle freezes or frees;
-// now and then a button the toolbox ignores.
-inline void PushRamClick(const Application& app, uint8_t column, uint8_t row, uint8_t button) {
+// A press and a release of `button` at (x, y) in a window.
+inline void PushClick(uint32_t windowID, uint8_t button, int x, int y) {
   SDL_Event event{};
-  event.button.windowID = RamWindow(app);
-  event.button.button = static_cast<uint8_t>(1 + button % 5);
+  event.button.windowID = windowID;
+  event.button.button = button;
   event.button.clicks = 1;
-  event.button.x = (column % DlgRAM::kColumns) * DlgRAM::kCellPitch + 8;
-  event.button.y = (row % DlgRAM::kRows) * DlgRAM::kCellPitch + 8;
+  event.button.x = x;
+  event.button.y = y;
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.state = SDL_PRESSED;
   SDL_PushEvent(&event);
   event.type = SDL_MOUSEBUTTONUP;
   event.button.state = SDL_RELEASED;
   SDL_PushEvent(&event);
+}
+
+// A click over a cell: left adds 1, right subtracts 1, middle freezes or frees; now and then a
+// button the toolbox ignores.
+inline void PushRamClick(const Application& app, uint8_t column, uint8_t row, uint8_t button) {
+  PushClick(RamWindow(app), static_cast<uint8_t>(1 + button % 5),
+            (column % DlgRAM::kColumns) * DlgRAM::kCellPitch + 8,
+            (row % DlgRAM::kRows) * DlgRAM::kCellPitch + 8);
 }
 
 // A key over the RAM toolbox: mostly the hex digits a typed value is made of, sometimes another.

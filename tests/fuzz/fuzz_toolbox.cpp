@@ -156,8 +156,8 @@ uint32_t CpuWindow(const Application& app) {
 // A press and release in the CPU toolbox (its Control buttons sit at the left, from y = 350),
 // or a key there.
 void PushCpuToolboxInput(const Application& app, uint8_t a, uint8_t b, uint8_t c) {
-  SDL_Event event{};
   if (c & 1) {
+    SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = CpuWindow(app);
     event.key.state = SDL_PRESSED;
@@ -165,17 +165,7 @@ void PushCpuToolboxInput(const Application& app, uint8_t a, uint8_t b, uint8_t c
     SDL_PushEvent(&event);
     return;
   }
-  event.button.windowID = CpuWindow(app);
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.clicks = 1;
-  event.button.x = a % 160;
-  event.button.y = 340 + b % 170;
-  event.type = SDL_MOUSEBUTTONDOWN;
-  event.button.state = SDL_PRESSED;
-  SDL_PushEvent(&event);
-  event.type = SDL_MOUSEBUTTONUP;
-  event.button.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
+  desktopfuzz::PushClick(CpuWindow(app), SDL_BUTTON_LEFT, a % 160, 340 + b % 170);
 }
 
 // A new console from the same program on another board, loaded behind the host's back: the open
