@@ -40,7 +40,8 @@ class Diff {
 };
 
 inline void ComparePixels(Diff& diff, const PPU& a, const PPU& b) {
-  if (!diff.first.empty()) return;
+  // Equal pictures, the common case, in one pass; the walk below only names the first pixel.
+  if (!diff.first.empty() || std::memcmp(a.frame_buffer, b.frame_buffer, 256 * 240) == 0) return;
   for (int i = 0; i < 256 * 240; ++i) {
     if (a.frame_buffer[i] == b.frame_buffer[i]) continue;
     char text[96];
