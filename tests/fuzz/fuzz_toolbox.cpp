@@ -179,6 +179,7 @@ void ReloadKeepingToolboxes(Application& app, const uint8_t* data, size_t size, 
   SDL_CloseAudio();
   if (!app.nes.LoadROMFromMemory(image, "reloaded")) std::abort();  // built to load
   app.OpenAudio();
+  app.ApplyAudioPause();  // silent while paused, as after any other change of console
 }
 
 struct Run {
