@@ -1,27 +1,28 @@
 // The desktop program's event handling, fed random SDL events on SDL's dummy drivers: dropped
 // files with odd paths (empty, very long, not UTF-8, a directory, a named pipe, missing, real
-// ROMs), menu commands in and out of range, keys, mouse and window events aimed at every window
-// (main, each open toolbox, none, unknown), and frames in between, in every run state.
+// ROMs, the input's own bytes as a ROM file), menu commands in and out of range, keys, mouse and
+// window events aimed at every window (main, each open toolbox, none, unknown), the pointer,
+// clicks and typed digits aimed at the RAM toolbox's cells, and frames in between, in every run
+// state.
 //
 // Every input starts a fresh Application (Init) and ends it as main does (Shutdown). The input is
 // a list of actions; each takes its first byte as the kind and reads its arguments from the bytes
 // that follow (zero once the input is used up).
 #include <SDL.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/MenuIds.h"
 #include "foundation/Logger.h"
+#include "tests/fuzz/DesktopFuzz.h"
 #include "tests/support/INesFile.h"
 #include "toolbox/DlgCPU.h"
 #include "toolbox/DlgNametable.h"
@@ -32,29 +33,11 @@
 
 namespace {
 
-// Frames without real time: pacing never sleeps.
-class NoWaitClock : public FrameClock {
- public:
-  uint32_t Ticks() override { return now += 16; }
-  void Delay(uint32_t milliseconds) override { now += milliseconds; }
-  uint32_t now = 0;
-};
-
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool More() const { return at_ < size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using desktopfuzz::Input;
+using desktopfuzz::WriteFile;
 
 std::vector<std::string> gPaths;  // what a drop may carry
-std::filesystem::path gScratch;   // the files behind them, removed when the fuzzer exits
+std::string gInputRom;            // this input's own bytes as a file, for the drops of action 8
 constexpr int kMaxFramesPerInput = 6;
 
 // A small NROM game: a loop at $C000 with NMI on and rendering on, so frames draw something.
@@ -70,12 +53,6 @@ std::vector<uint8_t> GameRom(bool pal, bool jam) {
   inesfile::Image image(1, 1);
   image.bytes[9] = pal ? 1 : 0;
   return image.Append(prg).Append(chr).bytes;
-}
-
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The About window runs its own modal loop until its close button is pressed: as soon as it
@@ -132,6 +109,29 @@ void PushDrop(Input& in, const Application& app) {
   event.drop.timestamp = in.Byte();  // equal timestamps: files dropped together
   event.drop.windowID = PickWindow(app, in.Byte());
   SDL_PushEvent(&event);
+}
+
+// The input itself dropped as a ROM: a header at its start loads whatever follows as a game.
+void PushInputDrop(Input& in, const Application& app) {
+  SDL_Event event{};
+  event.type = SDL_DROPFILE;
+  event.drop.file = SDL_strdup(gInputRom.c_str());
+  event.drop.timestamp = in.Byte();
+  event.drop.windowID = PickWindow(app, in.Byte());
+  SDL_PushEvent(&event);
+}
+
+// The pointer over a cell of the RAM toolbox, then a click or a typed digit there.
+void PushRamAction(Input& in, const Application& app) {
+  const uint8_t column = in.Byte();
+  const uint8_t row = in.Byte();
+  const uint8_t what = in.Byte();
+  desktopfuzz::PushRamPointer(app, column, row);
+  if (what & 1) {
+    desktopfuzz::PushRamClick(app, column, row, static_cast<uint8_t>(what >> 1));
+  } else {
+    desktopfuzz::PushRamKey(app, in.Byte());
+  }
 }
 
 void PushKey(Input& in, const Application& app) {
@@ -215,15 +215,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
 
-  char pattern[] = "/tmp/velmora-fuzz-desktop-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) std::abort();
-  const std::filesystem::path dir = made;
-  gScratch = dir;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(gScratch, ignored);
-  });
+  const std::filesystem::path dir = desktopfuzz::ScratchDir("/tmp/velmora-fuzz-desktop-XXXXXX");
+  gInputRom = (dir / "input.nes").string();
   WriteFile(dir / "game.nes", GameRom(false, false));
   WriteFile(dir / "PAL.NES", GameRom(true, false));
   WriteFile(dir / "jam.nes", GameRom(false, true));
@@ -255,8 +248,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteFile(gInputRom, {data, data + size});
   Input in(data, size);
-  NoWaitClock clock;
+  desktopfuzz::NoWaitClock clock;
   Application app;
   if (!app.Init()) std::abort();  // the dummy drivers always start
   app.pacer.clock = &clock;
@@ -264,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int frames = 0;
   while (in.More() && app.state != RunState::Quit) {
-    switch (in.Byte() % 8) {
+    switch (in.Byte() % 10) {
       case 0:
         PushDrop(in, app);
         break;
@@ -283,6 +277,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 6:
         PushOther(in);
+        break;
+      case 8:
+        PushInputDrop(in, app);
+        break;
+      case 9:
+        PushRamAction(in, app);
         break;
       default:
         // A frame, when a game runs (or the event it waited behind).

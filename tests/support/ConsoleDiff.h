@@ -1,8 +1,9 @@
 #pragma once
 
-// The first difference between two consoles' observable state, for the tests and the fuzz target
-// that hold the catch-up scheduler and the fast renderer to the reference. Header-only so that
-// the fuzz targets, which link the core alone, can use it.
+// The first difference between two consoles' state (CPU, RAM and its freezes, PPU, APU, board),
+// for the tests and the fuzz targets that hold the catch-up scheduler and the fast renderer to the
+// reference, and for the check that looking at a console changes nothing. Header-only so that the
+// fuzz targets, which link the core alone, can use it.
 
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,8 @@ class Diff {
 };
 
 inline void ComparePixels(Diff& diff, const PPU& a, const PPU& b) {
-  if (!diff.first.empty()) return;
+  // Equal pictures, the common case, in one pass; the walk below only names the first pixel.
+  if (!diff.first.empty() || std::memcmp(a.frame_buffer, b.frame_buffer, 256 * 240) == 0) return;
   for (int i = 0; i < 256 * 240; ++i) {
     if (a.frame_buffer[i] == b.frame_buffer[i]) continue;
     char text[96];
@@ -92,6 +94,43 @@ inline void ComparePPU(Diff& d, const PPU& a, const PPU& b) {
   d.Bytes("ppu.nextSprites", &a.nextSprites[0][0], &b.nextSprites[0][0], sizeof a.nextSprites);
   d.Bytes("ppu.lineSprites", &a.lineSprites[0][0], &b.lineSprites[0][0], sizeof a.lineSprites);
   ComparePixels(d, a, b);
+}
+
+// The sound unit's state: every channel field, the sequencer and the instruction count.
+inline void CompareAPU(Diff& d, const APU& a, const APU& b) {
+  d.Field("apu.sequencerStep", a.sequencerStep, b.sequencerStep);
+  d.Field("apu.progress", a.progress.load(), b.progress.load());
+  for (int c = 0; c < 4 && d.first.empty(); ++c) {
+    const ApuChannel& x = a.channels[c];
+    const ApuChannel& y = b.channels[c];
+    const std::string n = "apu.channels[" + std::to_string(c) + "].";
+#define VELMORA_CHANNEL(f) d.Field((n + #f).c_str(), x.f, y.f)
+    VELMORA_CHANNEL(enabled);
+    VELMORA_CHANNEL(period);
+    VELMORA_CHANNEL(phase);
+    VELMORA_CHANNEL(duty);
+    VELMORA_CHANNEL(kind);
+    VELMORA_CHANNEL(volume);
+    VELMORA_CHANNEL(length);
+    VELMORA_CHANNEL(constantVolume);
+    VELMORA_CHANNEL(sweepReload);
+    VELMORA_CHANNEL(sweepDivider);
+    VELMORA_CHANNEL(sweepEnabled);
+    VELMORA_CHANNEL(sweepNegate);
+    VELMORA_CHANNEL(sweepPeriod);
+    VELMORA_CHANNEL(sweepShift);
+    VELMORA_CHANNEL(halt);
+    VELMORA_CHANNEL(decay);
+    VELMORA_CHANNEL(envelopePeriod);
+    VELMORA_CHANNEL(envelopeDivider);
+    VELMORA_CHANNEL(envelopeStart);
+    VELMORA_CHANNEL(noiseMode);
+    VELMORA_CHANNEL(lengthExpired);
+    VELMORA_CHANNEL(linearReload);
+    VELMORA_CHANNEL(linearReloadFlag);
+    VELMORA_CHANNEL(linearCounter);
+#undef VELMORA_CHANNEL
+  }
 }
 
 inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
@@ -180,12 +219,15 @@ inline std::string FirstDifference(const NES& left, const NES& right) {
 #undef VELMORA_CPU
   d.Field("cpuCycles", left.cpuCycles, right.cpuCycles);
   d.Field("memory.ppuDebt", a.memory.ppuDebt, b.memory.ppuDebt);
+  d.Field("memory.controller", a.memory.controller, b.memory.controller);
   d.Field("memory.controllerShift", a.memory.controllerShift, b.memory.controllerShift);
   d.Bytes("ram", a.memory.ram, b.memory.ram, sizeof a.memory.ram);
+  d.Bytes("ramLock", a.memory.ramLock, b.memory.ramLock, sizeof a.memory.ramLock);
   d.Field("sram size", a.memory.sram.size(), b.memory.sram.size());
   if (d.first.empty())
     d.Bytes("sram", a.memory.sram.data(), b.memory.sram.data(), a.memory.sram.size());
   ComparePPU(d, a.ppu, b.ppu);
+  CompareAPU(d, a.apu, b.apu);
   CompareBoard(d, a.memory.mapper.get(), b.memory.mapper.get());
   ComparePagesWithRead(d, "left", a.memory.mapper.get());
   ComparePagesWithRead(d, "right", b.memory.mapper.get());

@@ -1,0 +1,305 @@
+// The six toolboxes at work on a fuzzed program: raw machine code on any board, with fuzzed PRG
+// and CHR sizes and mirroring (tests/support/RawProgram.h), loaded by the desktop program
+// (Application, on SDL's dummy drivers) with all six toolboxes open through the menu. A script
+// then pauses, steps, runs and plays frames, clicks, types into and freezes the RAM toolbox's
+// cells, disassembles, calls the audio callback, resets, and reloads while the toolboxes keep the
+// old console.
+//
+// Looking never touches: every refresh of a toolbox (and every disassembly) is made between two
+// full snapshots of the console it shows (CPU registers, RAM and its freezes, PPU state and
+// registers, APU state, board), and any difference aborts with the first field that changed.
+//
+// One exclusion, for a known fault: the disassembler reads its bytes through the bus, so when its
+// thirty lines from PC reach $2000-$3FFF or $4016 it reads PPU and pad registers as the CPU
+// would, and that read clears PPUSTATUS's vertical blank flag and the write toggle, moves the
+// PPUDATA address and read buffer, or moves the pad's serial position (found by this target;
+// reproducer tests/fuzz/findings/disassembly-reads-ppustatus). Only for those refreshes, and only
+// those five fields (ppu.vblank, ppu.loopy_w, ppu.loopy_v, ppu.read_buffer,
+// memory.controllerShift), are left out of the comparison; everything else is still compared.
+// VELMORA_FUZZ_STRICT_LOOK=1 in the environment turns the exclusion off.
+//
+// Input layout:
+//   0  board       3  flags: mirroring, four-screen, PAL
+//   1  PRG size    4  NMI vector, low byte ($80xx)
+//   2  CHR size    5  IRQ vector, low byte ($80xx)
+//   6  number of script steps (at most kMaxSteps), each four bytes: kind, a, b, c
+//   then the program.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/MenuIds.h"
+#include "apu/APU.h"
+#include "foundation/Logger.h"
+#include "tests/fuzz/DesktopFuzz.h"
+#include "tests/support/ConsoleSnapshot.h"
+#include "tests/support/RawProgram.h"
+#include "toolbox/DlgCPU.h"
+#include "toolbox/DlgNametable.h"
+#include "toolbox/DlgOAM.h"
+#include "toolbox/DlgPalette.h"
+#include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgRAM.h"
+
+namespace {
+
+constexpr size_t kFixedBytes = 7;
+constexpr size_t kStepBytes = 4;
+constexpr size_t kMaxSteps = 32;
+constexpr int kMaxFramesPerInput = 8;
+constexpr int kToolboxMenus[] = {kMenuCPU,     kMenuRAM,       kMenuOAM,
+                                 kMenuPalette, kMenuNametable, kMenuPatterntable};
+
+std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
+bool gStrictLook = false;        // VELMORA_FUZZ_STRICT_LOOK: no exclusion for the disassembler
+
+// Whether a disassembly from this console's PC reads a register whose read has side effects:
+// thirty lines of at most three bytes, wrapping at $FFFF.
+bool DisassemblyReadsRegisters(const CPU_interpreter& console) {
+  for (uint32_t i = 0; i < 90; ++i) {
+    const uint16_t address = static_cast<uint16_t>(console.PC + i);
+    if ((address >= 0x2000 && address <= 0x3FFF) || address == 0x4016) return true;
+  }
+  return false;
+}
+
+// The fields such a read moves, taken from the live console into the snapshot's copy (see the
+// exclusion above).
+void ExcludeRegisterReads(consolesnapshot::Snapshot& snapshot, const CPU_interpreter& live) {
+  CPU_interpreter& copy = snapshot.Copy();
+  copy.ppu.vblank = live.ppu.vblank;
+  copy.ppu.loopy_w = live.ppu.loopy_w;
+  copy.ppu.loopy_v = live.ppu.loopy_v;
+  copy.ppu.read_buffer = live.ppu.read_buffer;
+  copy.memory.controllerShift = live.memory.controllerShift;
+}
+
+// Refreshes one toolbox between two snapshots of the console it shows, and of the host's console
+// when that is another one; aborts on any difference. The APU's lock is held throughout, so the
+// audio thread (which moves the channels' phase while a game runs) cannot change the sound state
+// in between.
+// `disassembles`: the refresh may disassemble from the shown console's PC.
+template <class Refresh>
+void LookWithoutTouching(Application& app, const std::shared_ptr<CPU_interpreter>& shown,
+                         const char* what, bool disassembles, Refresh refresh) {
+  if (!shown) {
+    refresh();
+    return;
+  }
+  const std::shared_ptr<CPU_interpreter> host = app.nes.console;
+  const bool other = host && host != shown;
+  std::lock_guard<std::mutex> shownLock(shown->apu.channelLock);
+  std::unique_lock<std::mutex> hostLock;
+  if (other) hostLock = std::unique_lock<std::mutex>(host->apu.channelLock);
+  const uint64_t shownCycles = host == shown ? app.nes.cpuCycles : 0;
+  consolesnapshot::Snapshot before(*shown, shownCycles);
+  const bool excluded = disassembles && !gStrictLook && DisassemblyReadsRegisters(*shown);
+  std::unique_ptr<consolesnapshot::Snapshot> hostBefore;
+  if (other) hostBefore = std::make_unique<consolesnapshot::Snapshot>(*host, app.nes.cpuCycles);
+
+  refresh();
+
+  if (excluded) ExcludeRegisterReads(before, *shown);
+  std::string difference = before.Difference(shown, shownCycles);
+  if (difference.empty() && other) difference = hostBefore->Difference(host, app.nes.cpuCycles);
+  if (difference.empty()) return;
+  std::fprintf(stderr, "refreshing the %s toolbox changed the console (PC $%04X): %s\n", what,
+               shown->PC, difference.c_str());
+  std::abort();
+}
+
+// Every open toolbox refreshed, one at a time, each under the check.
+void RefreshAllLooking(Application& app) {
+  if (app.dlgNametable)
+    LookWithoutTouching(app, app.dlgNametable->console, "nametable", false,
+                        [&] { app.dlgNametable->Refresh(); });
+  if (app.dlgPatterntable)
+    LookWithoutTouching(app, app.dlgPatterntable->console, "pattern table", false,
+                        [&] { app.dlgPatterntable->Refresh(); });
+  if (app.dlgOAM)
+    LookWithoutTouching(app, app.dlgOAM->console, "OAM", false, [&] { app.dlgOAM->Refresh(); });
+  if (app.dlgPalette)
+    LookWithoutTouching(app, app.dlgPalette->console, "palette", false,
+                        [&] { app.dlgPalette->Refresh(); });
+  if (app.dlgRAM)
+    LookWithoutTouching(app, app.dlgRAM->console, "RAM", false, [&] { app.dlgRAM->Refresh(); });
+  if (app.dlgCPU)
+    LookWithoutTouching(app, app.dlgCPU->console, "CPU", true, [&] { app.dlgCPU->Refresh(); });
+}
+
+void Command(Application& app, int identifier) {
+  MenuBar::PushCommand(identifier, app.MainWindowID());
+  app.PumpEvents();
+}
+
+// Every toolbox the menu has, opened (those already open stay).
+void OpenAllToolboxes(Application& app) {
+  for (const int identifier : kToolboxMenus) {
+    if (!app.menu.IsChecked(identifier)) Command(app, identifier);
+  }
+}
+
+uint32_t CpuWindow(const Application& app) {
+  return app.dlgCPU ? app.dlgCPU->sdlWindowId : 0u;
+}
+
+// A press and release in the CPU toolbox (its Control buttons sit at the left, from y = 350),
+// or a key there.
+void PushCpuToolboxInput(const Application& app, uint8_t a, uint8_t b, uint8_t c) {
+  if (c & 1) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = CpuWindow(app);
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = (c & 2) ? SDLK_RETURN : static_cast<SDL_Keycode>(a);
+    SDL_PushEvent(&event);
+    return;
+  }
+  desktopfuzz::PushClick(CpuWindow(app), SDL_BUTTON_LEFT, a % 160, 340 + b % 170);
+}
+
+// A new console from the same program on another board, loaded behind the host's back: the open
+// toolboxes keep showing (and editing) the old one, which they keep alive. The audio device is
+// moved to the new console as a load by the host would.
+void ReloadKeepingToolboxes(Application& app, const uint8_t* data, size_t size, size_t programAt,
+                            uint8_t board) {
+  rawprogram::Shape shape{board, data[1], data[2], data[3], data[4], data[5]};
+  const std::vector<uint8_t> image =
+      rawprogram::BuildImage(shape, data + programAt, size - programAt);
+  SDL_CloseAudio();
+  if (!app.nes.LoadROMFromMemory(image, "reloaded")) std::abort();  // built to load
+  app.OpenAudio();
+  app.ApplyAudioPause();  // silent while paused, as after any other change of console
+}
+
+struct Run {
+  Application& app;
+  const uint8_t* data;
+  size_t size;
+  size_t programAt;
+  int frames = 0;
+};
+
+void RunStep(Run& run, const uint8_t* step) {
+  Application& app = run.app;
+  const uint8_t kind = step[0];
+  const uint8_t a = step[1];
+  const uint8_t b = step[2];
+  const uint8_t c = step[3];
+  switch (kind % 16) {
+    case 0:  // Emulation > Pause, on or off
+      Command(app, kMenuPause);
+      break;
+    case 1:  // the CPU toolbox's Single step, a few times
+      for (int i = 0; app.dlgCPU && i <= a % 8; ++i) app.dlgCPU->OnSingleStep();
+      break;
+    case 2:  // the CPU toolbox's Run or Pause
+      if (app.dlgCPU) (a & 1) ? app.dlgCPU->OnRun() : app.dlgCPU->OnPause();
+      break;
+    case 3:  // frames, with the pad, as the main loop runs them; then every toolbox looked at
+      for (int i = 0; i <= a % 2 && run.frames < kMaxFramesPerInput; ++i, ++run.frames)
+        app.Iterate(false);
+      RefreshAllLooking(app);
+      break;
+    case 4:  // a click on a RAM cell (left +1, right -1, middle freezes or frees)
+      desktopfuzz::PushRamPointer(app, a, b);
+      desktopfuzz::PushRamClick(app, a, b, c);
+      app.PumpEvents();
+      break;
+    case 5:  // two digits typed over a RAM cell: written and frozen
+      desktopfuzz::PushRamPointer(app, a, b);
+      desktopfuzz::PushRamKey(app, c);
+      desktopfuzz::PushRamKey(app, static_cast<uint8_t>(c >> 4));
+      app.PumpEvents();
+      break;
+    case 6:  // one key over whatever RAM cell is pointed at now
+      desktopfuzz::PushRamKey(app, a);
+      app.PumpEvents();
+      break;
+    case 7:  // the disassembly from the shown console's PC, wherever that points
+      if (app.dlgCPU)
+        LookWithoutTouching(app, app.dlgCPU->console, "CPU (disassembly)", true,
+                            [&] { app.dlgCPU->RefreshDisassembly(); });
+      break;
+    case 8: {  // the audio callback on the host's console, as the audio thread calls it
+      if (!app.nes.console) break;
+      uint8_t samples[1024];
+      AudioCallback(&app.nes.console->apu, samples, 1 + (a | b << 8) % sizeof samples);
+      break;
+    }
+    case 9:  // Emulation > Reset
+      Command(app, kMenuResetSoft);
+      break;
+    case 10:  // a reload behind the toolboxes' back
+      ReloadKeepingToolboxes(app, run.data, run.size, run.programAt, a);
+      break;
+    case 11:  // Emulation > Hard reset (the host closes the toolboxes), then all six again
+      Command(app, kMenuResetHard);
+      OpenAllToolboxes(app);
+      break;
+    case 12:  // one toolbox closed or opened
+      Command(app, kToolboxMenus[a % std::size(kToolboxMenus)]);
+      break;
+    case 13:  // every toolbox looked at
+      RefreshAllLooking(app);
+      break;
+    case 14:  // the CPU toolbox's own buttons and keys, through its window's events
+      PushCpuToolboxInput(app, a, b, c);
+      app.PumpEvents();
+      break;
+    default:  // instructions run by the host, as the Single step button runs them
+      for (int i = 0; i <= a % 32 && app.nes.console; ++i) app.RunInstruction();
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Logger::Configure(nullptr, nullptr);  // no log.txt, no console output
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("DISPLAY");  // no GTK dialog can start and wait for a user
+  unsetenv("WAYLAND_DISPLAY");
+  const char* strict = getenv("VELMORA_FUZZ_STRICT_LOOK");
+  gStrictLook = strict != nullptr && strict[0] == '1';
+  gRomPath = desktopfuzz::ScratchDir("/tmp/velmora-fuzz-toolbox-XXXXXX") / "program.nes";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kFixedBytes) return 0;
+  const size_t steps = std::min<size_t>(data[6], kMaxSteps);
+  const size_t programAt = kFixedBytes + kStepBytes * steps;
+  if (size < programAt) return 0;
+  const rawprogram::Shape shape{data[0], data[1], data[2], data[3], data[4], data[5]};
+  desktopfuzz::WriteFile(gRomPath,
+                         rawprogram::BuildImage(shape, data + programAt, size - programAt));
+
+  desktopfuzz::NoWaitClock clock;
+  Application app;
+  if (!app.Init()) std::abort();  // the dummy drivers always start
+  app.pacer.clock = &clock;
+  app.romPath = gRomPath.string();              // as a drop or the Open dialog would have set it
+  if (!app.LoadROM(app.romPath)) std::abort();  // built to load
+  OpenAllToolboxes(app);
+
+  Run run{app, data, size, programAt};
+  for (size_t i = 0; i < steps && app.state != RunState::Quit; ++i)
+    RunStep(run, data + kFixedBytes + kStepBytes * i);
+  RefreshAllLooking(app);
+
+  app.state = RunState::Quit;
+  app.Shutdown();
+  return 0;
+}
