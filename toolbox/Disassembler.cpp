@@ -15,10 +15,11 @@ constexpr int kLines = 30;
 constexpr int kOperandWidth = 10;
 constexpr int kLineHeight = 12;
 
-// Every read wraps at $FFFF and passes the region of its address, like the CPU's own reads.
-uint8_t ReadAt(Memory& memory, uint32_t address) {
-  const auto wrapped = static_cast<uint16_t>(address);
-  return memory.Read(wrapped, static_cast<uint8_t>(wrapped >> 13));
+// Every read wraps at $FFFF. Looking must not change what the game sees next, so the bytes come
+// from a peek: RAM and PRG as the CPU reads them, registers (whose reads clear vertical blank,
+// move the PPU address or the pad's shift) as a placeholder.
+uint8_t ReadAt(const Memory& memory, uint32_t address) {
+  return memory.Peek(static_cast<uint16_t>(address));
 }
 
 // The operand as the CPU will use it; an address that has a label is shown by its name.

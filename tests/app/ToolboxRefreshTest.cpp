@@ -1,7 +1,7 @@
 // Looking never touches: each toolbox's refresh, on a paused game whose PPU and pad hold state a
 // careless read would lose, leaves the whole console as it was (tests/support/ConsoleSnapshot.h).
-// The disassembler reading PPU registers when PC lies in $2000-$3FFF is a known fault (see
-// tests/fuzz/findings/README.md), so the PCs here stay out of the register space.
+// The disassembly once read PPU and pad registers when its lines reached $2000-$3FFF or $4016;
+// PCs there are among the cases.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,8 +54,9 @@ TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
       {"CPU", [&] { app->dlgCPU->Refresh(); }},
       {"all, as the host refreshes them", [&] { app->RefreshToolboxes(); }},
   };
-  // PRG, work RAM with the stack page, cartridge RAM, and a disassembly that wraps past $FFFF.
-  for (uint16_t pc : {0xC000, 0x0100, 0x6000, 0xFFF0}) {
+  // PRG, work RAM with the stack page, cartridge RAM, a disassembly that wraps past $FFFF, and
+  // ones over the PPU registers and the pad port.
+  for (uint16_t pc : {0xC000, 0x0100, 0x6000, 0xFFF0, 0x2000, 0x3FF8, 0x4010}) {
     cpu.PC = pc;
     cpu.SP = pc == 0x0100 ? 0xFA : 0xFD;  // the stack view also reads past $01FF
     for (const auto& view : views) {

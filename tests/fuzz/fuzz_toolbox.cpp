@@ -9,14 +9,9 @@
 // full snapshots of the console it shows (CPU registers, RAM and its freezes, PPU state and
 // registers, APU state, board), and any difference aborts with the first field that changed.
 //
-// One exclusion, for a known fault: the disassembler reads its bytes through the bus, so when its
-// thirty lines from PC reach $2000-$3FFF or $4016 it reads PPU and pad registers as the CPU
-// would, and that read clears PPUSTATUS's vertical blank flag and the write toggle, moves the
-// PPUDATA address and read buffer, or moves the pad's serial position (found by this target;
-// reproducer tests/fuzz/findings/disassembly-reads-ppustatus). Only for those refreshes, and only
-// those five fields (ppu.vblank, ppu.loopy_w, ppu.loopy_v, ppu.read_buffer,
-// memory.controllerShift), are left out of the comparison; everything else is still compared.
-// VELMORA_FUZZ_STRICT_LOOK=1 in the environment turns the exclusion off.
+// The disassembler once read its bytes through the bus and so read PPU and pad registers when
+// its lines reached $2000-$3FFF or $4016 (this target's first finding); it peeks now, and the
+// comparison has no exclusion.
 //
 // Input layout:
 //   0  board       3  flags: mirroring, four-screen, PAL
@@ -61,37 +56,14 @@ constexpr int kToolboxMenus[] = {kMenuCPU,     kMenuRAM,       kMenuOAM,
                                  kMenuPalette, kMenuNametable, kMenuPatterntable};
 
 std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
-bool gStrictLook = false;        // VELMORA_FUZZ_STRICT_LOOK: no exclusion for the disassembler
-
-// Whether a disassembly from this console's PC reads a register whose read has side effects:
-// thirty lines of at most three bytes, wrapping at $FFFF.
-bool DisassemblyReadsRegisters(const CPU_interpreter& console) {
-  for (uint32_t i = 0; i < 90; ++i) {
-    const uint16_t address = static_cast<uint16_t>(console.PC + i);
-    if ((address >= 0x2000 && address <= 0x3FFF) || address == 0x4016) return true;
-  }
-  return false;
-}
-
-// The fields such a read moves, taken from the live console into the snapshot's copy (see the
-// exclusion above).
-void ExcludeRegisterReads(consolesnapshot::Snapshot& snapshot, const CPU_interpreter& live) {
-  CPU_interpreter& copy = snapshot.Copy();
-  copy.ppu.vblank = live.ppu.vblank;
-  copy.ppu.loopy_w = live.ppu.loopy_w;
-  copy.ppu.loopy_v = live.ppu.loopy_v;
-  copy.ppu.read_buffer = live.ppu.read_buffer;
-  copy.memory.controllerShift = live.memory.controllerShift;
-}
 
 // Refreshes one toolbox between two snapshots of the console it shows, and of the host's console
 // when that is another one; aborts on any difference. The APU's lock is held throughout, so the
 // audio thread (which moves the channels' phase while a game runs) cannot change the sound state
 // in between.
-// `disassembles`: the refresh may disassemble from the shown console's PC.
 template <class Refresh>
 void LookWithoutTouching(Application& app, const std::shared_ptr<CPU_interpreter>& shown,
-                         const char* what, bool disassembles, Refresh refresh) {
+                         const char* what, Refresh refresh) {
   if (!shown) {
     refresh();
     return;
@@ -103,13 +75,11 @@ void LookWithoutTouching(Application& app, const std::shared_ptr<CPU_interpreter
   if (other) hostLock = std::unique_lock<std::mutex>(host->apu.channelLock);
   const uint64_t shownCycles = host == shown ? app.nes.cpuCycles : 0;
   consolesnapshot::Snapshot before(*shown, shownCycles);
-  const bool excluded = disassembles && !gStrictLook && DisassemblyReadsRegisters(*shown);
   std::unique_ptr<consolesnapshot::Snapshot> hostBefore;
   if (other) hostBefore = std::make_unique<consolesnapshot::Snapshot>(*host, app.nes.cpuCycles);
 
   refresh();
 
-  if (excluded) ExcludeRegisterReads(before, *shown);
   std::string difference = before.Difference(shown, shownCycles);
   if (difference.empty() && other) difference = hostBefore->Difference(host, app.nes.cpuCycles);
   if (difference.empty()) return;
@@ -121,20 +91,20 @@ void LookWithoutTouching(Application& app, const std::shared_ptr<CPU_interpreter
 // Every open toolbox refreshed, one at a time, each under the check.
 void RefreshAllLooking(Application& app) {
   if (app.dlgNametable)
-    LookWithoutTouching(app, app.dlgNametable->console, "nametable", false,
+    LookWithoutTouching(app, app.dlgNametable->console, "nametable",
                         [&] { app.dlgNametable->Refresh(); });
   if (app.dlgPatterntable)
-    LookWithoutTouching(app, app.dlgPatterntable->console, "pattern table", false,
+    LookWithoutTouching(app, app.dlgPatterntable->console, "pattern table",
                         [&] { app.dlgPatterntable->Refresh(); });
   if (app.dlgOAM)
-    LookWithoutTouching(app, app.dlgOAM->console, "OAM", false, [&] { app.dlgOAM->Refresh(); });
+    LookWithoutTouching(app, app.dlgOAM->console, "OAM", [&] { app.dlgOAM->Refresh(); });
   if (app.dlgPalette)
-    LookWithoutTouching(app, app.dlgPalette->console, "palette", false,
+    LookWithoutTouching(app, app.dlgPalette->console, "palette",
                         [&] { app.dlgPalette->Refresh(); });
   if (app.dlgRAM)
-    LookWithoutTouching(app, app.dlgRAM->console, "RAM", false, [&] { app.dlgRAM->Refresh(); });
+    LookWithoutTouching(app, app.dlgRAM->console, "RAM", [&] { app.dlgRAM->Refresh(); });
   if (app.dlgCPU)
-    LookWithoutTouching(app, app.dlgCPU->console, "CPU", true, [&] { app.dlgCPU->Refresh(); });
+    LookWithoutTouching(app, app.dlgCPU->console, "CPU", [&] { app.dlgCPU->Refresh(); });
 }
 
 void Command(Application& app, int identifier) {
@@ -228,7 +198,7 @@ void RunStep(Run& run, const uint8_t* step) {
       break;
     case 7:  // the disassembly from the shown console's PC, wherever that points
       if (app.dlgCPU)
-        LookWithoutTouching(app, app.dlgCPU->console, "CPU (disassembly)", true,
+        LookWithoutTouching(app, app.dlgCPU->console, "CPU (disassembly)",
                             [&] { app.dlgCPU->RefreshDisassembly(); });
       break;
     case 8: {  // the audio callback on the host's console, as the audio thread calls it
@@ -271,8 +241,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("DISPLAY");  // no GTK dialog can start and wait for a user
   unsetenv("WAYLAND_DISPLAY");
-  const char* strict = getenv("VELMORA_FUZZ_STRICT_LOOK");
-  gStrictLook = strict != nullptr && strict[0] == '1';
   gRomPath = desktopfuzz::ScratchDir("/tmp/velmora-fuzz-toolbox-XXXXXX") / "program.nes";
   return 0;
 }
