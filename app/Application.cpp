@@ -5,9 +5,9 @@
 
 #include "app/MenuIds.h"
 #include "app/platform/Dialogs.h"
-#include "app/platform/ResourcePaths.h"
 #include "apu/APU.h"
 #include "foundation/Logger.h"
+#include "foundation/ResourcePaths.h"
 #include "toolbox/DlgCPU.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -123,6 +123,8 @@ bool Application::OpenAudio() {
   // No obtained format: SDL converts when the hardware wants another one.
   if (SDL_OpenAudio(&request, nullptr) < 0) {
     Logger::Instance().Error("SDL_OpenAudio error.");
+    // SDL's own reason, so a user without a sound device learns why.
+    Logger::Instance().Error("SDL: %s", SDL_GetError());
     return false;
   }
   // Sound starts at once unless the user switched it off.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/platform/ResourcePaths.h"
 #include "cpu/CPU.h"
 #include "foundation/Logger.h"
+#include "foundation/ResourcePaths.h"
 #include "toolbox/SurfaceToolbox.h"
 #include "toolbox/TileDrawing.h"
 

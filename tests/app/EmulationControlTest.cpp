@@ -521,3 +521,23 @@ TEST_F(EmulationControl, EscapeInTheMenuClosesOneLevelAndKeepsTheGame) {
   }
   EXPECT_EQ(log.Count("INFO", "Emulation closed"), 1);
 }
+
+TEST_F(EmulationControl, WithoutASoundDeviceTheLogSaysWhyAndTheGameRuns) {
+  // No audio at all, and a driver SDL does not have: the open must start audio and fails.
+  for (int i = 0; i < 16 && SDL_WasInit(SDL_INIT_AUDIO) != 0; ++i)
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  apptest::ScopedEnv noDriver("SDL_AUDIODRIVER", "no-such-driver");
+  log.Clear();
+  Load(ntscRom);
+  const std::string text = log.Text();
+  const std::string first = "[ERROR]\tSDL_OpenAudio error.\n";
+  const size_t at = text.find(first);
+  ASSERT_NE(at, std::string::npos) << text;
+  // The very next line gives SDL's own reason.
+  const size_t next = text.find('\n', at + first.size());
+  ASSERT_NE(next, std::string::npos) << text;
+  const std::string reason = text.substr(at + first.size(), next - at - first.size());
+  EXPECT_NE(reason.find("[ERROR]\tSDL: "), std::string::npos) << reason;
+  EXPECT_NE(reason.find("no-such-driver"), std::string::npos) << reason;
+  EXPECT_EQ(app->state, RunState::Running);
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/ResourcePaths.h"
+#include "foundation/ResourcePaths.h"
 #include "support/LogCapture.h"
 #include "tests/toolbox/ToolboxTestSupport.h"
 #include "toolbox/DlgRAM.h"
