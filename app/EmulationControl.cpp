@@ -224,6 +224,12 @@ void Application::OnWindowEvent(const SDL_Event& event) {
       // Uncovered after a dialog: repaint the menu bar and what was shown under it.
       if (windowID == mainWindowId && state != RunState::Running) RedrawMainWindow();
       break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      keyboardWindowId = windowID;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (keyboardWindowId == windowID) keyboardWindowId = 0;
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       if (windowID == mainWindowId) {
         SDL_Event quit{};
