@@ -62,6 +62,10 @@ bool Application::Init() {
   controllers.Init();
   IMG_Init(0);  // the icon is an ICO, which needs no optional loader
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: sharp pixels
+  // The toolboxes that draw into their window's surface send only what changed. Left to itself,
+  // SDL would put such a surface through a renderer of its own (OpenGL, often in software) that
+  // uploads and draws the whole window on every update, whatever rectangles it is given.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   window = CreateMainWindow();
   if (window == nullptr) return false;

@@ -97,6 +97,9 @@ void Application::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       OnMouseButtonUp(event);
       break;
+    case SDL_MOUSEWHEEL:
+      OnMouseWheel(event);
+      break;
     case SDL_DROPFILE:
       OnDropFile(event);
       break;
