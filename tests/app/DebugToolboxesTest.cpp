@@ -256,14 +256,6 @@ TEST_F(DebugToolboxes, TheWheelAndPageKeysScrollTheRamGridToItsLastRow) {
   Command(kMenuRAM);
   const uint32_t ramWindow = app->dlgRAM->sdlWindowId;
   ASSERT_NE(ramWindow, 0u);
-  const auto wheel = [ramWindow](int notches, uint32_t direction) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = ramWindow;
-    event.wheel.y = notches;
-    event.wheel.direction = direction;
-    SDL_PushEvent(&event);
-  };
   const struct {
     const char* what;
     int notches;  // 0: a key instead
@@ -280,7 +272,7 @@ TEST_F(DebugToolboxes, TheWheelAndPageKeysScrollTheRamGridToItsLastRow) {
   };
   for (const auto& step : steps) {
     if (step.notches != 0) {
-      wheel(step.notches, step.direction);
+      apptest::PushMouseWheel(ramWindow, step.notches, step.direction);
     } else {
       apptest::PushKey(SDL_KEYDOWN, ramWindow, step.key);
     }
@@ -288,15 +280,11 @@ TEST_F(DebugToolboxes, TheWheelAndPageKeysScrollTheRamGridToItsLastRow) {
     EXPECT_EQ(app->dlgRAM->firstRow, step.first) << step.what;
   }
   // The wheel over another window scrolls nothing.
-  wheel(5, SDL_MOUSEWHEEL_NORMAL);
-  SDL_Event other{};
-  other.type = SDL_MOUSEWHEEL;
-  other.wheel.windowID = mainID;
-  other.wheel.y = 5;
-  SDL_PushEvent(&other);
+  apptest::PushMouseWheel(ramWindow, 5);
+  apptest::PushMouseWheel(mainID, 5);
   app->PumpEvents();
   EXPECT_EQ(app->dlgRAM->firstRow, DlgRAM::kMaxFirstRow - 5 * DlgRAM::kWheelRows);
-  wheel(-40, SDL_MOUSEWHEEL_NORMAL);
+  apptest::PushMouseWheel(ramWindow, -40);
   app->PumpEvents();
 
   // The last cell of the window's last whole row is $07FF: a click adds 1 there, digits land there.
