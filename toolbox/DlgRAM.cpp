@@ -245,7 +245,10 @@ void DlgRAM::Draw() {
     SDL_UpdateWindowSurface(window);
   } else if (!changed.empty()) {
     const SDL_Rect all{0, 0, surface->w, surface->h};
-    for (SDL_Rect& rect : changed) SDL_IntersectRect(&rect, &all, &rect);
+    for (SDL_Rect& rect : changed) {
+      SDL_Rect inside;
+      if (SDL_IntersectRect(&rect, &all, &inside)) rect = inside;
+    }
     SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
   }
   UpdateTitle();
