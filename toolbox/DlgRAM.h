@@ -31,8 +31,8 @@ struct RamSlot {
 // Debugging view of the 2 KB work RAM in a window of its own: a grid of bytes where changes light
 // up and fade, zero bytes are dim and frozen bytes yellow. Left click adds 1, right click
 // subtracts 1, middle click freezes or frees; two hex digits typed over a cell write and freeze it.
-// The window shows 34 of the 64 rows; the wheel and Page Up / Page Down scroll by whole rows, and
-// the title names the address and value under the pointer.
+// The window shows 33 of the 64 rows whole (and one cut); the wheel and Page Up / Page Down scroll
+// by whole rows, and the title names the address and value under the pointer.
 class DlgRAM {
  public:
   static constexpr int kColumns = 32;
