@@ -5,9 +5,9 @@
 
 #include "app/MenuIds.h"
 #include "app/platform/Dialogs.h"
-#include "app/platform/ResourcePaths.h"
 #include "apu/APU.h"
 #include "foundation/Logger.h"
+#include "foundation/ResourcePaths.h"
 #include "toolbox/DlgCPU.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -62,6 +62,10 @@ bool Application::Init() {
   controllers.Init();
   IMG_Init(0);  // the icon is an ICO, which needs no optional loader
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: sharp pixels
+  // The toolboxes that draw into their window's surface send only what changed. Left to itself,
+  // SDL would put such a surface through a renderer of its own (OpenGL, often in software) that
+  // uploads and draws the whole window on every update, whatever rectangles it is given.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   window = CreateMainWindow();
   if (window == nullptr) return false;
@@ -123,6 +127,8 @@ bool Application::OpenAudio() {
   // No obtained format: SDL converts when the hardware wants another one.
   if (SDL_OpenAudio(&request, nullptr) < 0) {
     Logger::Instance().Error("SDL_OpenAudio error.");
+    // SDL's own reason, so a user without a sound device learns why.
+    Logger::Instance().Error("SDL: %s", SDL_GetError());
     return false;
   }
   // Sound starts at once unless the user switched it off.

@@ -64,6 +64,12 @@ class Application final : public ToolboxHost {
   void OnMouseMotion(const SDL_Event& event);
   void OnMouseButtonDown(const SDL_Event& event);
   void OnMouseButtonUp(const SDL_Event& event);
+  void OnMouseWheel(const SDL_Event& event);
+  // Draws the toolbox of a window again as it last showed it, after the display lost its pixels.
+  void RepaintToolbox(uint32_t windowID);
+  // The game pad byte of the keyboard: the pad keys count only while no toolbox window has the
+  // keyboard focus.
+  uint8_t KeyboardPadByte() const;
   void RefreshToolboxes();
   // The open PPU and RAM toolboxes, in refresh order; the CPU toolbox is not among them.
   void RefreshViewToolboxes();
@@ -106,9 +112,10 @@ class Application final : public ToolboxHost {
   std::shared_ptr<DlgPatterntable> dlgPatterntable;
   std::shared_ptr<DlgRAM> dlgRAM;
   std::shared_ptr<DlgCPU> dlgCPU;
-  bool refreshDue = false;   // a paced frame has completed since the toolboxes were refreshed
-  bool clickArmed = true;    // a mouse press may be delivered to a toolbox
-  bool frameLimiter = true;  // pacing on; false while Space is held on the main window
+  bool refreshDue = false;        // a paced frame has completed since the toolboxes were refreshed
+  bool clickArmed = true;         // a mouse press may be delivered to a toolbox
+  bool frameLimiter = true;       // pacing on; false while Space is held on the main window
+  uint32_t keyboardWindowId = 0;  // the window its focus events last gave the keyboard; 0: none
   NES nes;
   GameControllers controllers;  // their pad bits join the keyboard's
   std::string romPath;          // the ROM last chosen by dialog or drop; the hard reset reloads it

@@ -223,6 +223,18 @@ void Application::OnWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       // Uncovered after a dialog: repaint the menu bar and what was shown under it.
       if (windowID == mainWindowId && state != RunState::Running) RedrawMainWindow();
+      RepaintToolbox(windowID);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      RepaintToolbox(windowID);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      keyboardWindowId = windowID;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (keyboardWindowId == windowID) keyboardWindowId = 0;
       break;
     case SDL_WINDOWEVENT_CLOSE:
       if (windowID == mainWindowId) {
@@ -240,6 +252,20 @@ void Application::OnWindowEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+// The display lost the window's pixels (uncovered, shown, restored, resized): whatever the run
+// state, the toolbox draws what it showed, without advancing its own state.
+void Application::RepaintToolbox(uint32_t windowID) {
+  VisitToolboxSlots(*this, [windowID](auto& slot, int) {
+    using Toolbox = typename std::remove_reference_t<decltype(slot)>::element_type;
+    if (!IsFor(slot, windowID)) return;
+    if constexpr (std::is_base_of_v<SurfaceToolbox, Toolbox>) {
+      RepaintView(*slot);
+    } else {
+      slot->Repaint();
+    }
+  });
 }
 
 void Application::OnKeyDown(const SDL_Event& event) {
@@ -268,8 +294,10 @@ void Application::OnMouseMotion(const SDL_Event& event) {
   // Outside the grid the last real cell stays pointed: typed digits go there.
   int column = 0;
   int row = 0;
-  if (IsFor(dlgRAM, motion.windowID) && DlgRAM::CellAt(motion.x, motion.y, column, row))
+  if (IsFor(dlgRAM, motion.windowID) && DlgRAM::CellAt(motion.x, motion.y, column, row)) {
     dlgRAM->SetPointedCell(column, row);
+    dlgRAM->Draw();  // the frame follows the pointer at once; only changed places are sent
+  }
   if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
   RefreshToolboxes();
 }
@@ -282,7 +310,7 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
     int column = 0;
     int row = 0;
     if (dlgRAM->console && DlgRAM::CellAt(button.x, button.y, column, row))
-      dlgRAM->Click(button.button, row * DlgRAM::kColumns + column);
+      dlgRAM->Click(button.button, dlgRAM->AddressOf(column, row));
     clickArmed = false;
   }
   if (IsFor(dlgCPU, button.windowID)) {
@@ -297,6 +325,14 @@ void Application::OnMouseButtonUp(const SDL_Event& event) {
   const auto& button = event.button;
   if (IsFor(dlgCPU, button.windowID)) dlgCPU->MouseButton(button.x, button.y, button.button, true);
   RefreshToolboxes();
+}
+
+void Application::OnMouseWheel(const SDL_Event& event) {
+  if (!IsFor(dlgRAM, event.wheel.windowID)) return;
+  int notches = event.wheel.y;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  // Away from the user (positive) goes back towards $0000.
+  dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
 }
 
 void Application::RefreshToolboxes() {

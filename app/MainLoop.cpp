@@ -98,6 +98,9 @@ void Application::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       OnMouseButtonUp(event);
       break;
+    case SDL_MOUSEWHEEL:
+      OnMouseWheel(event);
+      break;
     case SDL_DROPFILE:
       OnDropFile(event);
       break;
@@ -119,11 +122,16 @@ void Application::Dispatch(const SDL_Event& event) {
   }
 }
 
+uint8_t Application::KeyboardPadByte() const {
+  // Typing into a toolbox (a hex digit A, the arrow keys) must not press the game's buttons.
+  if (keyboardWindowId != 0 && keyboardWindowId != mainWindowId) return 0;
+  return GamePadByte(SDL_GetKeyboardState(nullptr));
+}
+
 void Application::RunFrameStep() {
   if (!nes.console) return;
   // The keyboard and the first game controller play together.
-  nes.console->memory.controller =
-      GamePadByte(SDL_GetKeyboardState(nullptr)) | controllers.PadByte();
+  nes.console->memory.controller = KeyboardPadByte() | controllers.PadByte();
   if (!nes.RunFrame()) {
     Close();  // the CPU jammed; the scheduler has said so
     return;

@@ -1,7 +1,7 @@
 #include "gui/TextRenderer.h"
 
-#include "app/platform/ResourcePaths.h"
 #include "foundation/Logger.h"
+#include "foundation/ResourcePaths.h"
 
 namespace {
 

@@ -92,15 +92,20 @@ DlgCPU::~DlgCPU() {
 void DlgCPU::Refresh() {
   // Without a console, or without a canvas (window or renderer failed), nothing is drawn.
   if (!console || !canvas) return;
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
   if (app.GetRunState() == RunState::Paused) {
     RefreshRegisters();
     RefreshStack();
     RefreshDisassembly();
   }
   RefreshBreakpoints();
-  canvas->Draw();
+  Repaint();
+}
+
+void DlgCPU::Repaint() {
+  if (renderer == nullptr) return;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (console && canvas) canvas->Draw();
   SDL_RenderPresent(renderer);
 }
 

@@ -26,7 +26,10 @@ class DlgCPU {
   DlgCPU& operator=(const DlgCPU&) = delete;
 
   // DlgCPU.cpp
+  // New labels from the console while paused, then drawn.
   void Refresh();
+  // Draws the panels again with the labels they have (the display lost the window's pixels).
+  void Repaint();
   void MouseButton(int x, int y, int button, bool released);
   void MouseMotion(int x, int y);
   void KeyDown(int key);

@@ -1,11 +1,13 @@
 #include "toolbox/DlgRAM.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "app/platform/ResourcePaths.h"
 #include "cpu/CPU.h"
 #include "foundation/Logger.h"
+#include "foundation/ResourcePaths.h"
+#include "foundation/StringUtils.h"
 #include "toolbox/SurfaceToolbox.h"
 #include "toolbox/TileDrawing.h"
 
@@ -16,6 +18,7 @@ constexpr int kWindowHeight = 576;
 constexpr int kScreenPosition = 5;
 constexpr int kCellSize = 16;
 constexpr int kBandHeight = 136;  // eight rows: one 256-byte page
+constexpr const char* kTitle = "Velmora - RAM";
 
 struct Rgb {
   Uint8 r, g, b;
@@ -67,8 +70,9 @@ DlgRAM::DlgRAM(std::shared_ptr<CPU_interpreter> console, const std::string& font
   }
   std::fclose(file);
 
-  window = SDL_CreateWindow("Velmora - RAM", kScreenPosition, kScreenPosition, kWindowWidth,
-                            kWindowHeight, SDL_WINDOW_SHOWN);
+  title = kTitle;
+  window = SDL_CreateWindow(kTitle, kScreenPosition, kScreenPosition, kWindowWidth, kWindowHeight,
+                            SDL_WINDOW_SHOWN);
   if (window == nullptr) {
     log.Fatal("Cannot create toolbox ram");
     return;
@@ -131,14 +135,6 @@ void DlgRAM::DrawDigits(SDL_Surface* image, int value, int m) const {
 
 void DlgRAM::Refresh() {
   if (!console || window == nullptr) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return;
-  // One scratch image serves every cell; without it this refresh draws nothing.
-  SDL_Surface* image = SurfaceToolbox::NewImage(kCellSize, 8);
-  if (image == nullptr) return;
-  SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_ADD);
-
-  Fill(surface, nullptr, kBackground);
   for (int r = 0; r < kCells; ++r) {
     RamCell& cell = cells[r];
     cell.value = ReadRam(r);
@@ -147,33 +143,149 @@ void DlgRAM::Refresh() {
     if (cell.fade > 0) --cell.fade;
     cell.intensity = 16 * cell.fade + (cell.value != 0 ? 64 : 16);
   }
-
-  const SDL_Rect zeroPage{0, 0, kWindowWidth, kBandHeight};
-  const SDL_Rect stackPage{0, kBandHeight, kWindowWidth, kBandHeight};
-  Fill(surface, &zeroPage, kZeroPageBand);
-  Fill(surface, &stackPage, kStackPageBand);
-  if (pointedColumn >= 0 && pointedColumn < kColumns && pointedRow >= 0 && pointedRow < kRows) {
-    const SDL_Rect frame{kCellPitch * pointedColumn - 1, kCellPitch * pointedRow - 1, kCellSize + 2,
-                         kCellSize + 2};
-    Fill(surface, &frame, kPointerFrame);
-  }
-
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const int r = kColumns * row + column;
-      const bool locked = console->memory.ramLock[r] != 0;
-      const int m = locked ? 255 : cells[r].intensity;
-      const SDL_Rect square{kCellPitch * column, kCellPitch * row, kCellSize, kCellSize};
-      Fill(surface, &square, locked ? kLocked : Rgb{0, static_cast<Uint8>(m), 0});
-      DrawDigits(image, cells[r].value, m);
-      // Added channel by channel, limited to 255: light green digits on green, white on yellow.
-      SDL_Rect at{kCellPitch * column, kCellPitch * row + 4, kCellSize, 8};
-      SDL_BlitSurface(image, nullptr, surface, &at);
-    }
-  }
-  SDL_FreeSurface(image);
-  SDL_UpdateWindowSurface(window);
   previousCells = cells;
+  refreshed = true;
+  Draw();
+}
+
+RamSlot DlgRAM::SlotState(int column, int row) const {
+  RamSlot slot;
+  const int r = AddressOf(column, row);
+  if (r >= kCells) return slot;  // below the last row: no cell, no frame
+  slot.framed = column == pointedColumn && row == pointedRow;
+  slot.value = cells[r].value;
+  slot.locked = console->memory.ramLock[r] != 0;
+  slot.shade = slot.locked ? 255 : cells[r].intensity;
+  return slot;
+}
+
+void DlgRAM::FillGaps(SDL_Surface* surface, const SDL_Rect& rect) const {
+  Fill(surface, &rect, kBackground);
+  // The zero page and the stack page are eight rows each, moving with the grid.
+  const SDL_Rect bands[2] = {{0, -kCellPitch * firstRow, kWindowWidth, kBandHeight},
+                             {0, kBandHeight - kCellPitch * firstRow, kWindowWidth, kBandHeight}};
+  const Rgb colours[2] = {kZeroPageBand, kStackPageBand};
+  for (int band = 0; band < 2; ++band) {
+    SDL_Rect part;
+    if (SDL_IntersectRect(&rect, &bands[band], &part)) Fill(surface, &part, colours[band]);
+  }
+}
+
+void DlgRAM::DrawSlot(SDL_Surface* surface, SDL_Surface* image, int column, int row,
+                      const RamSlot& slot, bool unframed) const {
+  const SDL_Rect frame{kCellPitch * column - 1, kCellPitch * row - 1, kCellSize + 2, kCellSize + 2};
+  if (slot.framed) {
+    Fill(surface, &frame, kPointerFrame);
+  } else if (unframed) {
+    FillGaps(surface, frame);
+  }
+  if (slot.value < 0) return;
+  const int m = slot.shade;
+  const SDL_Rect square{kCellPitch * column, kCellPitch * row, kCellSize, kCellSize};
+  Fill(surface, &square, slot.locked ? kLocked : Rgb{0, static_cast<Uint8>(m), 0});
+  DrawDigits(image, slot.value, m);
+  // Added channel by channel, limited to 255: light green digits on green, white on yellow.
+  SDL_Rect at{kCellPitch * column, kCellPitch * row + 4, kCellSize, 8};
+  SDL_BlitSurface(image, nullptr, surface, &at);
+}
+
+void DlgRAM::Draw() {
+  // Until the first refresh the cells hold no bytes of the console: the window stays black.
+  if (!console || window == nullptr || !refreshed) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  // One scratch image serves every cell; without it this draw does nothing.
+  if (!digitImage) {
+    digitImage.reset(SurfaceToolbox::NewImage(kCellSize, 8));
+    if (!digitImage) return;
+    SDL_SetSurfaceBlendMode(digitImage.get(), SDL_BLENDMODE_ADD);
+  }
+  SDL_Surface* image = digitImage.get();
+
+  const bool whole = drawn.empty();
+  if (whole) {
+    drawn.assign(kShownRows * kColumns, RamSlot{});
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    FillGaps(surface, all);
+  }
+  // Sending pixels to the display is the dear part: one rectangle per row, spanning the places of
+  // that row that changed (a frame reaches one pixel into the gaps around its square).
+  std::vector<SDL_Rect> changed;
+  int framedColumn = -1;
+  int framedRow = -1;
+  bool gapsRestored = false;
+  for (int row = 0; row < kShownRows; ++row) {
+    int left = kWindowWidth;
+    int right = -1;
+    for (int column = 0; column < kColumns; ++column) {
+      const RamSlot slot = SlotState(column, row);
+      RamSlot& shown = drawn[row * kColumns + column];
+      if (slot.framed) {
+        framedColumn = column;
+        framedRow = row;
+      }
+      if (!whole && slot == shown) continue;
+      const bool unframed = shown.framed && !slot.framed;
+      gapsRestored = gapsRestored || unframed;
+      DrawSlot(surface, image, column, row, slot, unframed);
+      shown = slot;
+      left = std::min(left, kCellPitch * column - 1);
+      right = std::max(right, kCellPitch * column + kCellSize + 1);
+    }
+    if (right >= 0) changed.push_back({left, kCellPitch * row - 1, right - left, kCellSize + 2});
+  }
+  // The old frame's gaps, restored after the new frame was drawn, may have covered one of its
+  // edges (neighbouring frames share a gap line).
+  if (framedColumn >= 0 && gapsRestored) {
+    DrawSlot(surface, image, framedColumn, framedRow, drawn[framedRow * kColumns + framedColumn],
+             false);
+  }
+
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else if (!changed.empty()) {
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    for (SDL_Rect& rect : changed) {
+      SDL_Rect inside;
+      if (SDL_IntersectRect(&rect, &all, &inside)) rect = inside;
+    }
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+  }
+  UpdateTitle();
+}
+
+void DlgRAM::Repaint() {
+  if (window == nullptr) return;
+  drawn.clear();
+  if (console && refreshed) {
+    Draw();
+    return;
+  }
+  // Nothing shown yet: black, as the window opened.
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    Fill(surface, nullptr, Rgb{0, 0, 0});
+    SDL_UpdateWindowSurface(window);
+  }
+}
+
+void DlgRAM::Scroll(int rows) {
+  const int first = std::clamp(firstRow + rows, 0, kMaxFirstRow);
+  if (first == firstRow) return;
+  firstRow = first;
+  drawn.clear();
+  Draw();
+}
+
+void DlgRAM::UpdateTitle() {
+  std::string text = kTitle;
+  if (pointedColumn >= 0 && pointedColumn < kColumns && pointedRow >= 0 &&
+      AddressOf(pointedColumn, pointedRow) < kCells) {
+    const int r = AddressOf(pointedColumn, pointedRow);
+    text += FormatString(" - $%04X: $%02X", r, cells[r].value);
+  }
+  if (text == title) return;
+  title = text;
+  SDL_SetWindowTitle(window, title.c_str());
 }
 
 void DlgRAM::SetPointedCell(int column, int row) {
@@ -202,10 +314,15 @@ void DlgRAM::Click(int button, int cell) {
 }
 
 void DlgRAM::KeyDown(int key) {
+  if (window != nullptr && (key == SDLK_PAGEUP || key == SDLK_PAGEDOWN)) {
+    Scroll(key == SDLK_PAGEUP ? -kPageRows : kPageRows);
+    return;
+  }
   const int digit = DigitOf(key);
   if (digit < 0) return;  // a pending first digit waits on
   if (!console || window == nullptr) return;
-  if (pointedColumn < 0 || pointedColumn >= kColumns || pointedRow < 0 || pointedRow >= kRows)
+  if (pointedColumn < 0 || pointedColumn >= kColumns || pointedRow < 0 ||
+      AddressOf(pointedColumn, pointedRow) >= kCells)
     return;
   if (!nibblePending) {
     nibblePending = true;
@@ -215,7 +332,7 @@ void DlgRAM::KeyDown(int key) {
   enteredValue += digit;
   nibblePending = false;
   // The cell under the pointer now, which may differ from the one at the first digit.
-  const int r = kColumns * pointedRow + pointedColumn;
+  const int r = AddressOf(pointedColumn, pointedRow);
   const int before = ReadRam(r);
   WriteRam(r, enteredValue);
   console->memory.ramLock[r] = 1;

@@ -67,6 +67,15 @@ void SurfaceToolbox::Show() {
   SDL_UpdateWindowSurface(window);
 }
 
+void SurfaceToolbox::ShowBlank() {
+  if (window == nullptr) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window);
+  displayStale = true;  // the last picture sent is no longer on show
+}
+
 // Sees every event as it is queued, before the host routes it: the window events after which the
 // display no longer shows what was sent. (A new surface after a resize has another size, which
 // Show notices too.)

@@ -55,6 +55,9 @@ class SurfaceToolbox {
   // shown or restored since).
   void Show();
 
+  // The window black on the display, for a view with nothing to show.
+  void ShowBlank();
+
   // A PPU colour index as an image pixel (0xRRGGBB). Only the low six bits choose the colour, so
   // indices of 64 and more stay inside the system palette.
   static uint32_t ImageColour(uint8_t index);
@@ -73,3 +76,14 @@ class SurfaceToolbox {
   bool displayStale = true;           // the display may not show what was last sent
   std::vector<uint8_t> sentPixels;    // the window surface as last sent to the display
 };
+
+// Draws a view again after the display lost its pixels, whatever the run state: its picture when
+// it has a console to show, else black. Refreshing a view only reads the console.
+template <class View>
+void RepaintView(View& view) {
+  if (view.Target() != nullptr) {
+    view.Refresh();
+  } else {
+    view.ShowBlank();
+  }
+}

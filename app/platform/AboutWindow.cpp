@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/platform/Dialogs.h"
-#include "app/platform/ResourcePaths.h"
+#include "foundation/ResourcePaths.h"
 #include "foundation/Logger.h"
 #include "foundation/Version.h"
 

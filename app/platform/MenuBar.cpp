@@ -112,7 +112,7 @@ bool MenuBar::HandleEvent(const SDL_Event& event, uint32_t mainWindowID) {
       const SDL_Keycode key = event.key.keysym.sym;
       const uint16_t mod = event.key.keysym.mod;
       if (IsOpen() && key == SDLK_ESCAPE) {
-        impl->CloseAll();
+        impl->CloseLevel();
         return true;
       }
       const bool ctrlOnly = (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI));
@@ -252,6 +252,15 @@ void MenuBar::Impl::CloseAll() {
   openTop = -1;
   popups.clear();
   pressedOnTitle = false;
+}
+
+void MenuBar::Impl::CloseLevel() {
+  if (popups.size() <= 1) {
+    CloseAll();
+    return;
+  }
+  popups.pop_back();
+  needsRedraw = true;
 }
 
 void MenuBar::Impl::Choose(const Item& item) {

@@ -40,8 +40,9 @@ class MenuBar {
   std::string ItemText(int identifier) const;
 
   // Offers an event of the main window to the menu (mouse motion and buttons, Escape while a pop-up
-  // is open, Ctrl+O and Ctrl+Q). Returns true when the menu consumed it; the caller then skips
-  // its own handling. Sets NeedsRedraw() when the look changed.
+  // is open, which closes one level: the open sub-menu, else the menu; Ctrl+O and Ctrl+Q). Returns
+  // true when the menu consumed it; the caller then skips its own handling. Sets NeedsRedraw() when
+  // the look changed.
   bool HandleEvent(const SDL_Event& event, uint32_t mainWindowID);
   bool IsOpen() const;
   bool NeedsRedraw() const;

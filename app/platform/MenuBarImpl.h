@@ -78,6 +78,8 @@ struct MenuBar::Impl {
   void OpenTop(int index);
   void OpenSubmenu(size_t level, int index);
   void CloseAll();
+  // The innermost open sub-menu, or the menu itself when no sub-menu is open (Escape).
+  void CloseLevel();
   bool Press(int x, int y);
   void Release(int x, int y);
   void Hover(int x, int y);

@@ -202,6 +202,18 @@ inline void PushMouseMotion(uint32_t windowID, int x, int y) {
   SDL_PushEvent(&event);
 }
 
+// Notches of the wheel: positive away from the user, as SDL reports them unless `direction` says
+// the system flipped them.
+inline void PushMouseWheel(uint32_t windowID, int notches,
+                           uint32_t direction = SDL_MOUSEWHEEL_NORMAL) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = windowID;
+  event.wheel.y = notches;
+  event.wheel.direction = direction;
+  SDL_PushEvent(&event);
+}
+
 // A drop event as SDL makes it: the path is SDL's own copy, which the handler releases.
 inline SDL_Event DropEvent(const std::string& path, uint32_t timestamp, uint32_t windowID) {
   SDL_Event event{};

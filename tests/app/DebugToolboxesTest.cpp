@@ -250,3 +250,63 @@ TEST_F(DebugToolboxes, TheRamGridIsRedrawnAfterPacedFramesOnly) {
   EXPECT_EQ(cell[0], 0);
   EXPECT_GE(cell[1], 16);
 }
+
+TEST_F(DebugToolboxes, TheWheelAndPageKeysScrollTheRamGridToItsLastRow) {
+  Load(ntscRom);
+  Command(kMenuRAM);
+  const uint32_t ramWindow = app->dlgRAM->sdlWindowId;
+  ASSERT_NE(ramWindow, 0u);
+  const struct {
+    const char* what;
+    int notches;  // 0: a key instead
+    uint32_t direction;
+    SDL_Keycode key;
+    int first;
+  } steps[] = {
+      {"one notch towards the user", -1, SDL_MOUSEWHEEL_NORMAL, 0, DlgRAM::kWheelRows},
+      {"one notch flipped", 1, SDL_MOUSEWHEEL_FLIPPED, 0, 2 * DlgRAM::kWheelRows},
+      {"back up", 2, SDL_MOUSEWHEEL_NORMAL, 0, 0},
+      {"Page Down", 0, 0, SDLK_PAGEDOWN, DlgRAM::kMaxFirstRow},
+      {"Page Up", 0, 0, SDLK_PAGEUP, 0},
+      {"far down", -40, SDL_MOUSEWHEEL_NORMAL, 0, DlgRAM::kMaxFirstRow},
+  };
+  for (const auto& step : steps) {
+    if (step.notches != 0) {
+      apptest::PushMouseWheel(ramWindow, step.notches, step.direction);
+    } else {
+      apptest::PushKey(SDL_KEYDOWN, ramWindow, step.key);
+    }
+    app->PumpEvents();
+    EXPECT_EQ(app->dlgRAM->firstRow, step.first) << step.what;
+  }
+  // The wheel over another window scrolls nothing.
+  apptest::PushMouseWheel(ramWindow, 5);
+  apptest::PushMouseWheel(mainID, 5);
+  app->PumpEvents();
+  EXPECT_EQ(app->dlgRAM->firstRow, DlgRAM::kMaxFirstRow - 5 * DlgRAM::kWheelRows);
+  apptest::PushMouseWheel(ramWindow, -40);
+  app->PumpEvents();
+
+  // The last cell of the window's last whole row is $07FF: a click adds 1 there, digits land there.
+  const int x = 17 * 31 + 5;
+  const int y = 17 * 32 + 5;
+  apptest::PushMouseMotion(ramWindow, x, y);
+  apptest::PushMouseButton(SDL_MOUSEBUTTONDOWN, ramWindow, x, y, SDL_BUTTON_LEFT);
+  apptest::PushMouseButton(SDL_MOUSEBUTTONUP, ramWindow, x, y, SDL_BUTTON_LEFT);
+  app->PumpEvents();
+  EXPECT_EQ(app->nes.console->memory.ram[0x7FF], 1);
+  EXPECT_EQ(log.Count("INFO", "DlgRAM [0x7ff] 0x0 -> 0x1"), 1);
+  apptest::PushKey(SDL_KEYDOWN, ramWindow, SDLK_9);
+  apptest::PushKey(SDL_KEYDOWN, ramWindow, SDLK_e);
+  app->PumpEvents();
+  EXPECT_EQ(app->nes.console->memory.ram[0x7FF], 0x9E);
+  EXPECT_NE(app->nes.console->memory.ramLock[0x7FF], 0);
+  // The title names the byte under the pointer once the grid shows its new value.
+  app->dlgRAM->Refresh();
+  EXPECT_STREQ(SDL_GetWindowTitle(app->dlgRAM->window), "Velmora - RAM - $07FF: $9E");
+  // Below the last row: no cell, nothing written.
+  apptest::PushMouseButton(SDL_MOUSEBUTTONDOWN, ramWindow, x, 17 * 33 + 5, SDL_BUTTON_LEFT);
+  apptest::PushMouseButton(SDL_MOUSEBUTTONUP, ramWindow, x, 17 * 33 + 5, SDL_BUTTON_LEFT);
+  app->PumpEvents();
+  EXPECT_EQ(log.Text().find("[0x81f]"), std::string::npos);
+}

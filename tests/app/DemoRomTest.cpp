@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/platform/ResourcePaths.h"
 #include "console/NES.h"
+#include "foundation/ResourcePaths.h"
 #include "support/TestPaths.h"
 
 namespace {

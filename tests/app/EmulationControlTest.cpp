@@ -467,3 +467,77 @@ TEST_F(EmulationControl, InputRefreshesToolboxesAfterAPacedFrameOrWhilePaused) {
   app->PumpEvents();
   EXPECT_FALSE(app->refreshDue);
 }
+
+TEST_F(EmulationControl, EscapeInTheMenuClosesOneLevelAndKeepsTheGame) {
+  Load(ntscRom);
+  const auto centre = [](const SDL_Rect& rect) {
+    return SDL_Point{rect.x + rect.w / 2, rect.y + rect.h / 2};
+  };
+  // What the main window shows at a point, drawn afresh.
+  const auto shown = [this](SDL_Point at) {
+    app->RedrawMainWindow();
+    uint32_t pixel = 0;
+    const SDL_Rect one{at.x, at.y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(app->renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+    return pixel & 0xFFFFFF;
+  };
+  const SDL_Point debug = centre(app->menu.TitleRect("Debug"));
+  apptest::PushMouseButton(SDL_MOUSEBUTTONDOWN, mainID, debug.x, debug.y, SDL_BUTTON_LEFT);
+  apptest::PushMouseButton(SDL_MOUSEBUTTONUP, mainID, debug.x, debug.y, SDL_BUTTON_LEFT);
+  app->PumpEvents();
+  const auto windows = app->menu.VisibleItemRect("Windows");
+  ASSERT_TRUE(windows.has_value());
+  const SDL_Point item = centre(*windows);
+  apptest::PushMouseMotion(mainID, item.x, item.y);
+  app->PumpEvents();
+  const auto cpu = app->menu.VisibleItemRect("CPU");
+  ASSERT_TRUE(cpu.has_value()) << "Debug > Windows is open";
+  // A point of the sub-menu away from its text, and the picture there once it is gone.
+  const SDL_Point inSubmenu{cpu->x + cpu->w - 4, cpu->y + cpu->h / 2};
+  const uint32_t submenuPixel = shown(inSubmenu);
+  const uint32_t debugPixel = shown({windows->x + 4, windows->y + 2});
+
+  const struct {
+    const char* after;
+    bool menuOpen;
+    bool submenuOpen;
+    RunState state;
+  } steps[] = {
+      {"first Escape: the sub-menu closes", true, false, RunState::Running},
+      {"second Escape: the menu closes", false, false, RunState::Running},
+      {"third Escape: the game closes", false, false, RunState::Idle},
+      {"fourth Escape: the program quits", false, false, RunState::Quit},
+  };
+  for (const auto& step : steps) {
+    apptest::PushKey(SDL_KEYDOWN, mainID, SDLK_ESCAPE);
+    app->PumpEvents();
+    EXPECT_EQ(app->menu.IsOpen(), step.menuOpen) << step.after;
+    EXPECT_EQ(app->menu.VisibleItemRect("CPU").has_value(), step.submenuOpen) << step.after;
+    EXPECT_EQ(app->menu.VisibleItemRect("Windows").has_value(), step.menuOpen) << step.after;
+    EXPECT_EQ(app->state, step.state) << step.after;
+    if (step.state == RunState::Quit) break;
+    EXPECT_NE(shown(inSubmenu), submenuPixel) << step.after;
+    EXPECT_EQ(shown({windows->x + 4, windows->y + 2}) == debugPixel, step.menuOpen) << step.after;
+  }
+  EXPECT_EQ(log.Count("INFO", "Emulation closed"), 1);
+}
+
+TEST_F(EmulationControl, WithoutASoundDeviceTheLogSaysWhyAndTheGameRuns) {
+  // No audio at all, and a driver SDL does not have: the open must start audio and fails.
+  for (int i = 0; i < 16 && SDL_WasInit(SDL_INIT_AUDIO) != 0; ++i)
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  apptest::ScopedEnv noDriver("SDL_AUDIODRIVER", "no-such-driver");
+  log.Clear();
+  Load(ntscRom);
+  const std::string text = log.Text();
+  const std::string first = "[ERROR]\tSDL_OpenAudio error.\n";
+  const size_t at = text.find(first);
+  ASSERT_NE(at, std::string::npos) << text;
+  // The very next line gives SDL's own reason.
+  const size_t next = text.find('\n', at + first.size());
+  ASSERT_NE(next, std::string::npos) << text;
+  const std::string reason = text.substr(at + first.size(), next - at - first.size());
+  EXPECT_NE(reason.find("[ERROR]\tSDL: "), std::string::npos) << reason;
+  EXPECT_NE(reason.find("no-such-driver"), std::string::npos) << reason;
+  EXPECT_EQ(app->state, RunState::Running);
+}

@@ -7,6 +7,8 @@
 #include "app/Application.h"
 #include "app/GamePad.h"
 #include "tests/app/AppFixture.h"
+#include "toolbox/DlgCPU.h"
+#include "toolbox/DlgRAM.h"
 
 namespace {
 
@@ -239,4 +241,51 @@ TEST_F(GamePadController, APadConnectedWithoutAGamePlaysTheNextOne) {
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
   EXPECT_EQ(PadOfNextFrame(), 0x48);
+}
+
+TEST_F(GamePadController, KeysPlayOnlyWhileNoToolboxHasTheKeyboard) {
+  Load(ntscRom);
+  Command(kMenuRAM);
+  Command(kMenuCPU);
+  const uint32_t ram = app->dlgRAM->sdlWindowId;
+  const uint32_t cpu = app->dlgCPU->sdlWindowId;
+  ASSERT_NE(ram, 0u);
+  ASSERT_NE(cpu, 0u);
+  SDL_Joystick* pad = AttachPlainPad("Velmora Plain Pad");
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  HoldKey(SDL_SCANCODE_X);     // A
+  HoldKey(SDL_SCANCODE_LEFT);  // Left
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+
+  // Focus changes as the windows report them, and the pad byte of the next frame.
+  const struct {
+    const char* what;
+    uint32_t lost;    // window losing the focus first, 0 for none
+    uint32_t gained;  // window gaining it, 0 for none
+    uint8_t pad;
+  } steps[] = {
+      {"no focus reported yet", 0, 0, 0x92},      {"main window focused", 0, mainID, 0x92},
+      {"RAM toolbox focused", mainID, ram, 0x10}, {"CPU toolbox focused", ram, cpu, 0x10},
+      {"focus left the program", cpu, 0, 0x92},   {"RAM toolbox again", 0, ram, 0x10},
+      {"main window again", ram, mainID, 0x92},
+  };
+  for (const auto& step : steps) {
+    if (step.lost != 0) apptest::PushWindowEvent(step.lost, SDL_WINDOWEVENT_FOCUS_LOST);
+    if (step.gained != 0) apptest::PushWindowEvent(step.gained, SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(PadOfNextFrame(), step.pad) << step.what;
+  }
+
+  // A hex digit typed over a RAM cell edits the byte and presses nothing: "a" is Select's key.
+  apptest::PushWindowEvent(mainID, SDL_WINDOWEVENT_FOCUS_LOST);
+  apptest::PushWindowEvent(ram, SDL_WINDOWEVENT_FOCUS_GAINED);
+  apptest::PushMouseMotion(ram, 3, 3);
+  app->PumpEvents();
+  ReleaseKeys();
+  HoldKey(SDL_SCANCODE_A);
+  apptest::PushKey(SDL_KEYDOWN, ram, SDLK_a);
+  apptest::PushKey(SDL_KEYDOWN, ram, SDLK_a);
+  EXPECT_EQ(PadOfNextFrame(), 0x10);
+  EXPECT_EQ(app->nes.console->memory.ram[0], 0xAA);
+  KeyState()[SDL_SCANCODE_A] = 0;
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
 }

@@ -9,7 +9,7 @@
 
 #include "app/MenuIds.h"
 #include "app/platform/MenuBar.h"
-#include "app/platform/ResourcePaths.h"
+#include "foundation/ResourcePaths.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/ResourcePaths.h"
+#include "foundation/ResourcePaths.h"
 #include "support/TestPaths.h"
 
 namespace {

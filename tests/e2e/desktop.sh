@@ -2,7 +2,8 @@
 # End-to-end test of the desktop program under a real X server (Xvfb): opens the demo ROM through
 # our menu bar and the GTK file chooser, plays it with the keyboard, checks picture, movement and
 # sound, opens the CPU toolbox (pause, two single steps) and the RAM toolbox (two digits typed over a
-# cell), then leaves with Escape twice and checks the log.
+# cell, then over a cell at $07xx after scrolling), raises the CPU toolbox from behind the RAM
+# toolbox with no input and checks it is drawn, then leaves with Escape twice and checks the log.
 #
 # Usage: tests/e2e/desktop.sh [BUILD_DIR]   (default: build). Screenshots, the audio stream and
 # the program's output land in BUILD_DIR/e2e/.
@@ -65,33 +66,6 @@ ppu_toolboxes() {
 # --- end of PPU toolboxes -----------------------------------------------------------------------
 
 # ---- Debugging toolboxes: CPU and RAM over the running game --------------------------------------
-# Debug > Windows > an item, by its row in the sub-menu (OAM 0 ... RAM 4, CPU 5).
-open_toolbox() {
-  local row=$1 name=$2 attempt
-  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU).
-  # The program logs "Toolbox NAME created"; a click that the menu missed (a slow frame under
-  # load) is tried again, but never once the toolbox exists, since a second choice closes it.
-  for attempt in 1 2 3 4; do
-    grep -q "Toolbox $name created" "$bin/log.txt" && return 0
-    xdotool windowraise "$win"
-    sleep 0.3
-    xdotool mousemove --window "$win" 204 10 click 1
-    sleep 0.6
-    xdotool mousemove --window "$win" 215 33
-    sleep 0.6
-    xdotool mousemove --window "$win" 310 33
-    sleep 0.2
-    xdotool mousemove --window "$win" 310 $((33 + 20 * row)) click 1
-    for _ in $(seq 20); do
-      grep -q "Toolbox $name created" "$bin/log.txt" && return 0
-      sleep 0.5
-    done
-    # No Escape here: with no menu open it would close the game. A menu left open is closed by
-    # the next attempt's click on the Debug title, and the attempt after that opens it afresh.
-  done
-  fail "Debug > Windows > $name did not open its toolbox"
-}
-
 # Pixels of exactly one colour (#RRGGBB) in a region (WxH+X+Y) of a screenshot.
 count_colour() {
   convert "$1" -crop "$2" +repage txt:- | grep -c "$3" || true
@@ -131,7 +105,8 @@ check_debug_toolboxes() {
 
   open_toolbox 4 ram
   local ram
-  ram=$(wait_window '^Velmora - RAM$')
+  # The title gains the address and value under the pointer once it is over the grid.
+  ram=$(wait_window '^Velmora - RAM')
   sleep 0.5
   xdotool windowfocus --sync "$ram"
   # Cell (4, 20): address $0284.
@@ -153,7 +128,51 @@ check_debug_toolboxes() {
   local colours
   colours=$(convert "$out/9-ram-typed.png" -crop "$grid" +repage -format %k info:)
   [[ $colours -ge 8 ]] || fail "the RAM toolbox shows only $colours colours"
+
+  # Scrolled to the end with the wheel (button 5: towards the user), cell (10, 30) of the window
+  # is $07AA: two digits typed there write it, and the title names it.
+  xdotool mousemove --window "$ram" $((17 * 10 + 8)) $((17 * 30 + 8))
+  sleep 0.3
+  xdotool click --repeat 20 --delay 30 5
+  sleep 0.5
+  xdotool key 5
+  xdotool key a
+  sleep 0.5
+  shot 10-ram-scrolled
+  grep -qE $'\]\tDlgRAM \[0x7aa\] 0x[0-9a-f]+ -> 0x5a$' "$bin/log.txt" ||
+    fail "typing 5 a over cell \$07AA of the scrolled grid did not write \$5A"
+  local title
+  title=$(xdotool getwindowname "$ram")
+  [[ $title == 'Velmora - RAM - $07AA: $5A' ]] || fail "the RAM toolbox's title is '$title'"
+  yellow=$(count_colour "$out/10-ram-scrolled.png" 16x16+$((5 + 17 * 10))+$((5 + 17 * 30)) '#FFFF00')
+  [[ $yellow -gt 100 ]] || fail "cell \$07AA is not drawn frozen ($yellow yellow pixels)"
   xdotool windowfocus --sync "$win"
+}
+
+# The CPU toolbox, now behind the RAM toolbox (both open at 5,5), is raised with the pointer
+# resting on the main window: no input reaches it, only the exposure. It must be drawn, not show
+# what the RAM toolbox left on the screen.
+check_raised_cpu_toolbox() {
+  local cpu ram
+  cpu=$(wait_window '^Velmora - CPU$')
+  ram=$(wait_window '^Velmora - RAM')
+  xdotool mousemove --window "$win" 300 250
+  xdotool windowraise "$ram"
+  sleep 1
+  shot 11-cpu-covered
+  xdotool windowraise "$cpu"
+  sleep 1
+  shot 12-cpu-raised
+  local registers=150x150+5+5 disassembly=400x400+155+5 labels green
+  green=$(count_colour "$out/11-cpu-covered.png" 576x576+5+5 '#001000')
+  [[ $green -gt 1000 ]] || fail "the RAM toolbox does not cover the CPU toolbox ($green pixels)"
+  labels=$(count_colour "$out/12-cpu-raised.png" "$registers" '#A0A0A0')
+  [[ $labels -gt 50 ]] || fail "the raised CPU toolbox shows no register text ($labels label pixels)"
+  labels=$(count_colour "$out/12-cpu-raised.png" "$disassembly" '#A0A0A0')
+  [[ $labels -gt 500 ]] || fail "the raised CPU toolbox shows no disassembly ($labels label pixels)"
+  # The RAM grid's dim zero cells are gone from where the CPU toolbox is.
+  green=$(count_colour "$out/12-cpu-raised.png" 576x576+5+5 '#001000')
+  [[ $green -eq 0 ]] || fail "the raised CPU toolbox still shows the RAM grid ($green pixels)"
 }
 
 win=$(wait_window '^Velmora$')
@@ -189,6 +208,7 @@ changed=$(compare -metric AE "$out/4-picture.png" "$out/5-picture.png" null: 2>&
 
 ppu_toolboxes
 check_debug_toolboxes
+check_raised_cpu_toolbox
 
 # Escape twice: the first closes the game, the second quits.
 xdotool key --window "$win" Escape

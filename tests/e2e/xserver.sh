@@ -83,3 +83,31 @@ open_rom() {
   done
   fail "the ROM was not opened"
 }
+
+# open_toolbox ROW NAME: Debug > Windows > an item of the main window ($win), by its row in the
+# sub-menu (OAM 0 ... RAM 4, CPU 5); returns once $bin/log.txt says the toolbox was created.
+open_toolbox() {
+  local row=$1 name=$2 attempt
+  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU).
+  # The program logs "Toolbox NAME created"; a click that the menu missed (a slow frame under
+  # load) is tried again, but never once the toolbox exists, since a second choice closes it.
+  for attempt in 1 2 3 4; do
+    grep -q "Toolbox $name created" "$bin/log.txt" && return 0
+    xdotool windowraise "$win"
+    sleep 0.3
+    xdotool mousemove --window "$win" 204 10 click 1
+    sleep 0.6
+    xdotool mousemove --window "$win" 215 33
+    sleep 0.6
+    xdotool mousemove --window "$win" 310 33
+    sleep 0.2
+    xdotool mousemove --window "$win" 310 $((33 + 20 * row)) click 1
+    for _ in $(seq 20); do
+      grep -q "Toolbox $name created" "$bin/log.txt" && return 0
+      sleep 0.5
+    done
+    # No Escape here: with no menu open it would close the game. A menu left open is closed by
+    # the next attempt's click on the Debug title, and the attempt after that opens it afresh.
+  done
+  fail "Debug > Windows > $name did not open its toolbox"
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/ResourcePaths.h"
+#include "foundation/ResourcePaths.h"
 #include "support/LogCapture.h"
 #include "tests/toolbox/ToolboxTestSupport.h"
 #include "toolbox/DlgRAM.h"
@@ -314,4 +314,111 @@ TEST_F(RamToolbox, AFailedWindowNeitherDrawsNorActs) {
   EXPECT_EQ(console->memory.ram[0], 0);
   EXPECT_EQ(console->memory.ramLock[1], 0);
   EXPECT_EQ(log.Text().find("DlgRAM ["), std::string::npos);
+}
+
+TEST_F(RamToolbox, ScrollingReachesEveryRowAndMovesCellsBandsAndFrame) {
+  console->memory.ram[0x7FF] = 0x5A;
+  console->memory.ram[0x3E0] = 0x21;
+  Open();
+  dlg->Refresh();
+  // Rows 0-33 are in the window; $07FF is nowhere.
+  EXPECT_EQ(dlg->AddressOf(31, 33), 0x43F);
+
+  const struct {
+    const char* how;
+    int rows;   // Scroll's argument, or 0 for a key
+    int key;    // Page Up / Page Down when rows is 0
+    int first;  // the first shown row afterwards
+  } steps[] = {
+      {"one row down", 1, 0, 1},           {"past the end", 100, 0, 31},
+      {"Page Up", 0, SDLK_PAGEUP, 0},      {"past the start", -5, 0, 0},
+      {"Page Down", 0, SDLK_PAGEDOWN, 31},
+  };
+  for (const auto& step : steps) {
+    if (step.rows != 0) {
+      dlg->Scroll(step.rows);
+    } else {
+      dlg->KeyDown(step.key);
+    }
+    EXPECT_EQ(dlg->firstRow, step.first) << step.how;
+  }
+
+  // Scrolled to the end: row 63 is the last whole row of the window, byte $07FF its last cell,
+  // drawn as any other cell (same geometry, same colours).
+  ASSERT_EQ(dlg->firstRow, 31);
+  EXPECT_EQ(dlg->AddressOf(31, 32), 0x7FF);
+  EXPECT_GE(dlg->AddressOf(0, 33), 2048) << "below the last row there is no cell";
+  const int x0 = 17 * 31;
+  const int y0 = 17 * 32;
+  EXPECT_EQ(Pixel(x0 + 8, y0 + 1), (Colour{0, 64, 0}));
+  // Byte $03E0 (row 31) is the top left cell now.
+  const int digitsOfTop[2] = {0x2, 0x1};
+  int lit = 0;
+  for (int column = 0; column < 16; ++column) {
+    const int digit = digitsOfTop[column / 8];
+    const bool on = (glyphs[(digit + 48) * 8 + 2] & (0x80 >> (column % 8))) != 0;
+    lit += on;
+    EXPECT_EQ(Pixel(column, 4 + 2), on ? (Colour{64, 128, 64}) : (Colour{0, 64, 0})) << column;
+  }
+  EXPECT_GT(lit, 0);
+  // No band so far down; the empty strip below row 63 is background.
+  EXPECT_EQ(Pixel(16, 5), kBackground);
+  EXPECT_EQ(Pixel(100, 17 * 33 + 5), kBackground);
+
+  // One row down from the top: the bands moved up by one row.
+  dlg->KeyDown(SDLK_PAGEUP);
+  dlg->Scroll(1);
+  EXPECT_EQ(Pixel(16, 17 * 6 + 16), kZeroPageBand);
+  EXPECT_EQ(Pixel(16, 17 * 7 + 5), kStackPageBand);
+  EXPECT_EQ(Pixel(16, 17 * 15 + 5), kBackground);
+
+  // The frame marks the place under the pointer; digits land on the byte shown there.
+  dlg->Scroll(100);
+  dlg->SetPointedCell(31, 32);
+  dlg->Draw();
+  EXPECT_EQ(Pixel(x0 - 1, y0 - 1), kPointerFrame);
+  EXPECT_EQ(Pixel(x0 + 16, y0 + 16), kPointerFrame);
+  EXPECT_STREQ(SDL_GetWindowTitle(dlg->window), "Velmora - RAM - $07FF: $5A");
+  dlg->KeyDown('4');
+  dlg->KeyDown('2');
+  EXPECT_EQ(console->memory.ram[0x7FF], 0x42);
+  EXPECT_NE(console->memory.ramLock[0x7FF], 0);
+  dlg->Refresh();
+  EXPECT_STREQ(SDL_GetWindowTitle(dlg->window), "Velmora - RAM - $07FF: $42");
+  EXPECT_EQ(Pixel(x0 + 8, y0 + 1), kYellow);
+
+  // The empty place below the last row takes no frame and no digits.
+  dlg->SetPointedCell(31, 33);
+  dlg->Draw();
+  EXPECT_EQ(Pixel(x0 - 1, y0 + 16), kBackground);
+  dlg->KeyDown('1');
+  EXPECT_FALSE(dlg->nibblePending);
+}
+
+TEST_F(RamToolbox, OnlyChangedPlacesAreDrawnAgainAndARepaintDrawsAll) {
+  Open();
+  dlg->SetPointedCell(2, 0);
+  dlg->Refresh();
+  // A mark the toolbox did not draw, on a cell that does not change: a partial draw keeps it.
+  SDL_Surface* surface = Surface();
+  const SDL_Rect mark{17 * 5 + 2, 17 * 5 + 1, 2, 2};
+  SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 1, 2, 3));
+  console->memory.ram[7] = 0x80;
+  dlg->Refresh();
+  EXPECT_EQ(Pixel(17 * 5 + 2, 17 * 5 + 1), (Colour{1, 2, 3}));
+  EXPECT_EQ(CellColour(7), (Colour{0, 16 * 9 + 64, 0})) << "the changed byte is drawn";
+
+  // The frame moves left onto the neighbour: the shared gap column stays red, the old right edge
+  // goes back to the band.
+  dlg->SetPointedCell(1, 0);
+  dlg->Draw();
+  EXPECT_EQ(Pixel(33, 5), kPointerFrame);
+  EXPECT_EQ(Pixel(16, 5), kPointerFrame);
+  EXPECT_EQ(Pixel(50, 5), kZeroPageBand);
+  EXPECT_EQ(Pixel(17 * 5 + 2, 17 * 5 + 1), (Colour{1, 2, 3}));
+
+  // A repaint (the display lost the pixels) draws everything as last refreshed, fades unmoved.
+  dlg->Repaint();
+  EXPECT_EQ(Pixel(17 * 5 + 2, 17 * 5 + 1), (Colour{0, 16, 0}));
+  EXPECT_EQ(CellColour(7), (Colour{0, 16 * 9 + 64, 0}));
 }

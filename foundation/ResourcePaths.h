@@ -1,7 +1,7 @@
 #pragma once
 
-#include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -24,14 +24,15 @@ inline constexpr const char* kMenuFontFile = "DejaVuSans.ttf";   // menu bar and
 inline constexpr const char* kRomFolder = "rom";                 // the open dialog starts here
 inline constexpr const char* kDemoRomFile = "rom/velmora_demo.nes";
 
-// The folder holding the executable, ending in '/', or empty when SDL cannot tell.
+// The folder holding the executable, ending in '/', or empty when the system cannot tell. Read
+// from /proc/self/exe (Linux), so that this header needs nothing but the C library.
 inline std::string ExecutableDir() {
-  std::string dir;
-  if (char* base = SDL_GetBasePath()) {
-    dir = base;
-    SDL_free(base);
-  }
-  return dir;
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return std::string();
+  const std::string exe(path, static_cast<size_t>(length));
+  const size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
 }
 
 // Full path of a resource: the working folder's copy when there is one, else the copy beside the
