@@ -158,7 +158,7 @@ bool Application::StoppedByDebugger() {
   if (nes.debugger.stop.reason == DebugStop::kNone) return false;
   state = RunState::Paused;
   ApplyAudioPause();
-  Logger::Instance().Info("%s", nes.debugger.stop.Describe().c_str());
+  Logger::Instance().Info("%s", nes.debugger.StopText(nes.labels, *nes.console).c_str());
   refreshDue = true;
   RefreshToolboxes();
   return true;

@@ -377,6 +377,13 @@ std::string DebugStop::Describe() const {
   return std::string();
 }
 
+std::string Debugger::StopText(const Labels& labels, const CPU_interpreter& cpu) const {
+  std::string text = stop.Describe();
+  if (text.empty()) return text;
+  if (const Label* label = labels.At(cpu.PC, cpu.memory)) text += " (" + label->name + ")";
+  return text;
+}
+
 Debugger::~Debugger() {
   StopTrace();
 }

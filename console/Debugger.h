@@ -111,6 +111,9 @@ class Debugger {
 
   // The last stop; kNone while running. Set by the checking loop, cleared when a frame resumes.
   DebugStop stop;
+  // The stop as the user reads it: its description and the label of the place where the CPU
+  // stands, "Break: execute $C020 (main_loop)"; empty while running.
+  std::string StopText(const Labels& labels, const CPU_interpreter& cpu) const;
 
   // Scheduler side (console/Scheduler.cpp). Before an instruction: whether to stop here.
   bool CheckBefore(const CPU_interpreter& cpu, uint64_t cycles);

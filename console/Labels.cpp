@@ -204,10 +204,14 @@ bool Labels::LoadDebugFile(const std::string& path) {
     if (symbols.size() > 1000000) return Refuse(path, "more than a million symbols");
   }
   for (const Symbol& symbol : symbols) {
+    const auto segment = segments.find(symbol.segment);
+    // Read-only segments below $6000 are the header and CHR data: not places the CPU sees.
+    if (segment != segments.end() && segment->second.readOnly && segment->second.start < 0x6000) {
+      continue;
+    }
     Label label;
     label.name = symbol.name;
     label.address = static_cast<uint16_t>(symbol.value);
-    const auto segment = segments.find(symbol.segment);
     if (segment != segments.end() && segment->second.readOnly &&
         segment->second.fileOffset >= kHeaderSize && symbol.value >= 0x8000 &&
         symbol.value >= segment->second.start) {

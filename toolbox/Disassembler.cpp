@@ -5,6 +5,7 @@
 #include "cpu/OpcodeTable.h"
 #include "foundation/StringUtils.h"
 #include "gui/Canvas.h"
+#include "gui/TextRenderer.h"
 #include "gui/Widget.h"
 #include "gui/Window.h"
 #include "toolbox/DlgCPU.h"
@@ -75,11 +76,13 @@ void DlgCPU::RefreshDisassembly() {
   // name above an instruction that has one, names in place of operand addresses.
   const NES* nes = Machine();
   const Labels* labels = nes != nullptr && !nes->labels.Empty() ? &nes->labels : nullptr;
+  // SDL_ttf draws "_" one row below the font's line height: lines that show names get that row.
+  const int lineHeight = labels != nullptr ? TextRenderer::Instance().FontHeight() + 2 : 0;
   int y = 5;
   uint16_t a = cpu.PC;
   for (int k = 0; k < kLines; ++k) {
     if (const Label* label = labels != nullptr ? labels->At(a, memory) : nullptr) {
-      window->Add(std::make_shared<Widget>(5, y, 0, 0, label->name + ":"));
+      window->Add(std::make_shared<Widget>(5, y, 0, lineHeight, label->name + ":"));
       y += kLineHeight;
     }
     const uint8_t opcode = ReadAt(memory, a);
@@ -96,7 +99,7 @@ void DlgCPU::RefreshDisassembly() {
 
     const std::string line =
         FormatString("$%04x %s %s %s", a, bytes.c_str(), info.mnemonic, operand.c_str());
-    window->Add(std::make_shared<Widget>(15, y, 0, 0, line));
+    window->Add(std::make_shared<Widget>(15, y, 0, lineHeight, line));
     y += kLineHeight;
     a = static_cast<uint16_t>(a + length);
   }

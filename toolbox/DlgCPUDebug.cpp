@@ -7,6 +7,7 @@
 #include "foundation/StringUtils.h"
 #include "gui/Canvas.h"
 #include "gui/TextEntry.h"
+#include "gui/TextRenderer.h"
 #include "gui/Widget.h"
 #include "gui/Window.h"
 #include "toolbox/DlgCPU.h"
@@ -71,19 +72,20 @@ void DlgCPU::RefreshBreakpoints() {
   }
   window->widgets.clear();
   window->Add(entry);
-  window->Add(std::make_shared<Widget>(272, 5, 0, 0, "x: r: w: ADDR-ADDR"));
+  // SDL_ttf draws "_" one row below the font's line height, and names are full of them.
+  const int lineHeight = TextRenderer::Instance().FontHeight() + 2;
+  window->Add(std::make_shared<Widget>(272, 5, 0, lineHeight, "x: r: w: ADDR-ADDR"));
   if (nes != nullptr && nes->debugger.stop.reason != DebugStop::kNone) {
-    status = nes->debugger.stop.Describe();
-    const Label* label = nes->labels.At(console->PC, console->memory);
-    if (label != nullptr) status += " (" + label->name + ")";
+    status = nes->debugger.StopText(nes->labels, *console);
   }
-  window->Add(std::make_shared<Widget>(5, 22, 0, 0, status.empty() ? " " : status));
+  window->Add(std::make_shared<Widget>(5, 22, 0, lineHeight, status.empty() ? " " : status));
   if (nes == nullptr) return;
   std::vector<Breakpoint>& list = nes->debugger.breakpoints;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string text =
         std::string(list[i].enabled ? "[on]  " : "[off] ") + DescribeBreakpoint(list[i]);
-    auto line = std::make_shared<Widget>(5, kListTop + kListStep * static_cast<int>(i), 0, 0, text);
+    auto line = std::make_shared<Widget>(5, kListTop + kListStep * static_cast<int>(i), 0,
+                                         lineHeight, text);
     line->focused = static_cast<int>(i) == focusedIndex;
     // A click switches the entry on or off; Delete removes the entry that was clicked last.
     line->onMouseButton = [this, i](int, int, int button, bool released) {

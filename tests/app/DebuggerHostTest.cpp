@@ -31,7 +31,7 @@ TEST_F(DebuggerHost, ABreakpointPausesMidFrameAndRunGoesOnWithTheSameFrame) {
   EXPECT_TRUE(nes.frame.inProgress);
   const uint16_t afterSlow = nes.labels.Find("after_slow")->address;
   EXPECT_EQ(nes.console->PC, afterSlow);
-  EXPECT_NE(log.Text().find(FormatString("[INFO]\tBreak: execute $%04X\n", afterSlow)),
+  EXPECT_NE(log.Text().find(FormatString("[INFO]\tBreak: execute $%04X (after_slow)\n", afterSlow)),
             std::string::npos)
       << log.Text();
   // Stopped while the picture is being drawn, a third of the way down.

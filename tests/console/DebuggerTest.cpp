@@ -521,3 +521,19 @@ TEST_F(DebuggerTest, AccessesOfAnInstructionAreDecodedWithTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo ROM's CHR data is a segment of its own at $0000: its labels are not CPU addresses, so
+// the zero-page variable there keeps its name.
+TEST(DebuggerLabels, LabelsOfTheHeaderAndCharacterDataAreNotCpuAddresses) {
+  NES nes;
+  ASSERT_TRUE(nes.LoadROM((testpaths::OutputDir() / "rom" / "velmora_demo.nes").string()));
+  ASSERT_FALSE(nes.labels.Empty());
+  EXPECT_EQ(nes.labels.Find("chr_start"), nullptr);
+  ASSERT_NE(nes.labels.At(0x0000, nes.console->memory), nullptr);
+  EXPECT_EQ(nes.labels.At(0x0000, nes.console->memory)->name, "frames");
+  ASSERT_NE(nes.labels.Find("main_loop"), nullptr);
+}
+
+}  // namespace

@@ -3,7 +3,8 @@
 # our menu bar and the GTK file chooser, plays it with the keyboard, checks picture, movement and
 # sound, opens the CPU toolbox (pause, two single steps) and the RAM toolbox (two digits typed over a
 # cell, then over a cell at $07xx after scrolling), raises the CPU toolbox from behind the RAM
-# toolbox with no input and checks it is drawn, then leaves with Escape twice and checks the log.
+# toolbox with no input and checks it is drawn, stops the game at a breakpoint typed by label and
+# steps over, then leaves with Escape twice and checks the log.
 #
 # Usage: tests/e2e/desktop.sh [BUILD_DIR]   (default: build). Screenshots, the audio stream and
 # the program's output land in BUILD_DIR/e2e/.
@@ -175,6 +176,47 @@ check_raised_cpu_toolbox() {
   [[ $green -eq 0 ]] || fail "the raised CPU toolbox still shows the RAM grid ($green pixels)"
 }
 
+# The CPU toolbox as a debugger over the demo ROM, whose labels ld65 wrote beside it: a breakpoint
+# typed by label into the "Breakpoints" window stops the game there (log, status line and the
+# disassembly's label line in a screenshot), then Step over and Run.
+check_breakpoint() {
+  local cpu breaks
+  cpu=$(wait_window '^Velmora - CPU$')
+  xdotool windowraise "$cpu"
+  xdotool windowfocus --sync "$cpu"
+  # The entry field of "Breakpoints" (canvas 150,400; content from 151,417; field at 5,4).
+  xdotool mousemove --window "$cpu" 166 426 click 1
+  sleep 0.3
+  xdotool type --delay 40 main_loop
+  xdotool key Return
+  sleep 0.5
+  grep -qE $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' "$bin/log.txt" ||
+    fail "typing main_loop into the Breakpoints window added no breakpoint"
+  # "Run" (Control at 0,350; content from 1,367; the button at 5,5).
+  xdotool mousemove --window "$cpu" 11 375 click 1
+  sleep 1
+  shot 13-cpu-break
+  breaks=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(main_loop\)$' "$bin/log.txt" || true)
+  [[ $breaks -ge 1 ]] || fail "the game did not stop at main_loop"
+  local status=400x176+155+405 disassembly=400x400+155+5 labels
+  labels=$(count_colour "$out/13-cpu-break.png" "$status" '#A0A0A0')
+  [[ $labels -gt 300 ]] || fail "the Breakpoints window shows no status or list ($labels pixels)"
+  labels=$(count_colour "$out/13-cpu-break.png" "$disassembly" '#A0A0A0')
+  [[ $labels -gt 500 ]] || fail "the disassembly is not drawn at the break ($labels pixels)"
+  # "Step over" (5,65): one instruction, then a stop.
+  xdotool mousemove --window "$cpu" 11 435 click 1
+  sleep 1
+  grep -qE $'\]\tStopped at \$[0-9A-F]{4}' "$bin/log.txt" || fail "Step over did not stop"
+  shot 14-cpu-stepped-over
+  # "Run": the game goes on and stops at main_loop again in the next frame.
+  xdotool mousemove --window "$cpu" 11 375 click 1
+  sleep 1
+  local again
+  again=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(main_loop\)$' "$bin/log.txt" || true)
+  [[ $again -gt $breaks ]] || fail "after Run the game did not stop at main_loop again"
+  xdotool windowfocus --sync "$win"
+}
+
 win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
@@ -209,6 +251,7 @@ changed=$(compare -metric AE "$out/4-picture.png" "$out/5-picture.png" null: 2>&
 ppu_toolboxes
 check_debug_toolboxes
 check_raised_cpu_toolbox
+check_breakpoint
 
 # Escape twice: the first closes the game, the second quits.
 xdotool key --window "$win" Escape
