@@ -153,8 +153,10 @@ TEST_F(DebugToolboxes, CpuButtonsDriveTheGameAndASecondPressWaitsForARelease) {
   EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
   EXPECT_FALSE(app->menu.IsChecked(kMenuPause));  // the toolbox leaves the menu alone
   const auto registers = app->dlgCPU->canvas->Find(app->dlgCPU->registersId);
-  ASSERT_EQ(registers->widgets.size(), 7u);
+  // The seven register lines, then the debugger's three: the PPU's place, frames, cycles.
+  ASSERT_EQ(registers->widgets.size(), 10u);
   EXPECT_EQ(registers->widgets[4]->text, "PC: $c000");
+  EXPECT_EQ(registers->widgets[7]->text.rfind("Line ", 0), 0u) << registers->widgets[7]->text;
 
   // The menu's Pause does nothing now (its mark is clear and the game is not running).
   Command(kMenuPause);
