@@ -4,6 +4,16 @@
 
 #include "ppu/Mirroring.h"
 
+// A board whose CHR banks follow the pattern tiles the PPU fetches (boards 9 and 10): told of
+// every fetch of tile $FD or $FE and the pattern table ($0000 or $1000) it came from.
+class PatternLatch {
+ public:
+  virtual void TileFetched(uint16_t table, uint8_t tile) = 0;
+
+ protected:
+  ~PatternLatch() = default;
+};
+
 // The picture processor: registers, video memory, sprite memory, frame buffer and the per-dot
 // renderer. Plain public data: the bus, the loader, the mappers, the scheduler, the host and the
 // toolboxes read and write these fields directly.
@@ -43,6 +53,9 @@ class PPU {
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
+  // PPURenderer.cpp: Step, then patternLatch hears of the latch tiles that dot fetched. Only the
+  // dot-by-dot loop runs it: a tile run cannot stop for a bank switch in the middle of a line.
+  uint8_t StepLatched();
   void RenderEdgeDot(uint32_t d, int s);
   uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites
   void FetchBackground(uint32_t d);
@@ -91,6 +104,8 @@ class PPU {
   // ROM, and PPUDATA writes to $0000-$1FFF are dropped (the address still steps). Boards still
   // copy their CHR banks in. Clear for CHR RAM.
   bool chr_rom = false;
+  // The board that follows the fetched tiles, set by the loader; null on every other board.
+  PatternLatch* patternLatch = nullptr;
   uint8_t oam_addr = 0;
   uint8_t oam[256];
   uint8_t vram[16384];
