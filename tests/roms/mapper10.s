@@ -62,19 +62,7 @@ m10_bad:
   sta $D000
   CHECK_CHR $0000, 3, 6, "mapper10: $0000 not $C000's bank"
   CHECK_CHR $1000, 6, 6, "mapper10: $1000 not $E000's bank"
-  lda #1
-  sta $F000
-  EXPECT_NT $22, $22, $44, $44, 7, "mapper10: not horizontal"
-  lda #0
-  sta $F000
-  EXPECT_NT $33, $44, $33, $44, 7, "mapper10: not vertical"
-
-  jsr draw_latch_picture
-  ldx #4
-: jsr wait_vblank
-  dex
-  bne :-
-  jmp passed
+  jmp check_mirroring_then_draw
 
 nmi:
 irq:

@@ -59,20 +59,8 @@ m9_bank:
   sta $C000
   CHECK_CHR $0000, 1, 6, "mapper9: CHR bank does not wrap"
 
-  ; 7: mirroring.
-  lda #1
-  sta $F000
-  EXPECT_NT $22, $22, $44, $44, 7, "mapper9: not horizontal"
-  lda #0
-  sta $FFFF
-  EXPECT_NT $33, $44, $33, $44, 7, "mapper9: not vertical"
-
-  jsr draw_latch_picture
-  ldx #4
-: jsr wait_vblank
-  dex
-  bne :-
-  jmp passed
+  ; 7: mirroring, then the picture.
+  jmp check_mirroring_then_draw
 
 nmi:
 irq:
