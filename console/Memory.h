@@ -27,7 +27,7 @@ class Memory {
   void WriteIO(uint16_t address, uint8_t value);  // any write to $4000-$5FFF
   void SpriteDMA(uint8_t page);                   // a write of page to $4014
   // A write below $8000 that the board watches (lowWrites); true when RAM must not take it.
-  bool WriteBoardLow(uint16_t address, uint8_t value);
+  [[gnu::noinline]] bool WriteBoardLow(uint16_t address, uint8_t value);
 
   uint8_t controller = 0;          // game pad, bit 7..0 = A B Select Start Up Down Left Right
   uint8_t controllerShift = 0;     // $4016 serial read position
@@ -35,7 +35,6 @@ class Memory {
   uint8_t ramLock[2048];           // per-byte write lock, set by the RAM toolbox
   std::vector<uint8_t> sram;       // $6000-$7FFF, 8192 bytes
   std::unique_ptr<Mapper> mapper;  // created by the loader; may be empty
-  bool lowWrites = false;          // the board takes writes to $4020-$7FFF (Mapper::WriteLow)
   PPU* ppuLink = nullptr;
   APU* apuLink = nullptr;
 
@@ -46,4 +45,6 @@ class Memory {
   uint32_t ppuDebt = 0;     // in CPU cycles
   int32_t dotsToEvent = 0;  // dots from the PPU's position to the next interrupt or frame end
   void SyncPPU();           // console/Memory.cpp
+
+  bool lowWrites = false;  // the board takes writes to $4020-$7FFF (Mapper::WriteLow)
 };

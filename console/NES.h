@@ -52,13 +52,9 @@ class NES {
   // nothing per dot or per instruction for the other boards; null otherwise.
   Mapper4* mapper4 = nullptr;
   Mapper65* mapper65 = nullptr;
-  // The cycle counter of board 65 or 69, which the scheduler runs down after each instruction.
-  CycleIrq* cycleIrq = nullptr;
   // The interrupt request flag of whichever interrupt board is plugged in (its irq_pending); null
   // for boards without an interrupt. The scheduler enters IRQ while it is set and I is clear.
   bool* irqPending = nullptr;
-  // Board 9 or 10, whose CHR banks follow the tiles the PPU fetches: frames run dot by dot.
-  bool latchBoard = false;
 
   // CPU cycles since power-on, counting the reset sequence and every NMI entry's 7 cycles (the
   // CYC column of a trace). Not part of the emulation: nothing reads it back.
@@ -80,4 +76,9 @@ class NES {
   };
   FrameProgress frame;
   uint64_t framesRun = 0;  // frames completed since the console was built
+
+  // The cycle counter of board 65 or 69, which the scheduler runs down after each instruction.
+  CycleIrq* cycleIrq = nullptr;
+  // Board 9 or 10, whose CHR banks follow the tiles the PPU fetches: frames run dot by dot.
+  bool latchBoard = false;
 };

@@ -104,8 +104,6 @@ class PPU {
   // ROM, and PPUDATA writes to $0000-$1FFF are dropped (the address still steps). Boards still
   // copy their CHR banks in. Clear for CHR RAM.
   bool chr_rom = false;
-  // The board that follows the fetched tiles, set by the loader; null on every other board.
-  PatternLatch* patternLatch = nullptr;
   uint8_t oam_addr = 0;
   uint8_t oam[256];
   uint8_t vram[16384];
@@ -136,6 +134,9 @@ class PPU {
   static constexpr uint8_t kSpriteZero = 4;   // sprite 0 is opaque here (and reached by the walk)
   uint8_t spriteLineFlags[256] = {};
   uint8_t spriteLineColour[256] = {};
+
+  // The board that follows the fetched tiles, set by the loader; null on every other board.
+  PatternLatch* patternLatch = nullptr;
 
   // The shift registers as their 16-bit (pattern) and 8-bit (attribute) values, bit 15 (7) the
   // leftmost pending pixel; for tests and inspection.
