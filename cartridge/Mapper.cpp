@@ -22,6 +22,10 @@ void Mapper::SetMirroring(Mirroring mirroring) {
   if (ppu != nullptr) ppu->mirroring = mirroring;
 }
 
+bool Mapper::WriteLow(uint16_t, uint8_t) {
+  return false;
+}
+
 uint8_t Mapper::NoPrg(const char* message) {
   // Every read of the missing PRG data comes here, as often as a program or a view reads.
   Logger::Instance().OncePerFrame(kLogError, "%s", message);

@@ -22,6 +22,10 @@ class Mapper {
   // Points the PRG page table at the banks the board's registers select; the loader calls it
   // once the data is in place, and the boards after every register write that moves a bank.
   virtual void MapPrg() {}
+  // A write to $4020-$7FFF, for the boards with registers or switchable memory there (34, 69,
+  // 79); the bus passes them on only when `low_writes` is set. Returns true when the write must
+  // not reach the cartridge RAM at $6000.
+  virtual bool WriteLow(uint16_t address, uint8_t value);
 
   std::vector<uint8_t> prg;
   std::vector<uint8_t> chr;
@@ -33,6 +37,11 @@ class Mapper {
   // call. A null page is read through Read (a board without a table, or a page that would lie
   // past the data); Read stays the definition that the table follows.
   const uint8_t* prgPages[4] = {};
+  // Set by boards that take writes below $8000 (WriteLow); the loader tells the bus.
+  bool low_writes = false;
+  // The console's 8 KB cartridge RAM ($6000-$7FFF), for a board that can show other bytes there
+  // (board 69); set by the loader, null on a board built alone.
+  uint8_t* cart_ram = nullptr;
 
  protected:
   // Mapper.cpp

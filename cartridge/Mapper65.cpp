@@ -40,7 +40,6 @@ void Mapper65::Write(uint16_t offset, uint8_t value) {
   }
   if (address >= 0xB000 && address <= 0xB007 && chr_banks > 0) {
     chr_regs[address - 0xB000] = static_cast<uint8_t>(value % (ChrUnits() * 8));
-    for (uint32_t i = 0; i < 8; ++i)
-      CopyChr(chr_regs[i] * 1024u, static_cast<uint16_t>(i * 1024), 1024);
+    CopyChr1k(chr_regs);
   }
 }

@@ -18,3 +18,7 @@ void Mapper8kPrg::MapPrg() {
   PrgBanks(banks);
   for (uint32_t slot = 0; slot < 4; ++slot) MapPrgPage(slot, banks[slot] * 8192u);
 }
+
+void Mapper8kPrg::CopyChr1k(const uint8_t (&regs)[8]) {
+  for (uint32_t i = 0; i < 8; ++i) CopyChr(regs[i] * 1024u, static_cast<uint16_t>(i * 1024), 1024);
+}

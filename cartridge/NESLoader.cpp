@@ -6,12 +6,21 @@
 #include "cartridge/Mapper.h"
 #include "cartridge/Mapper0.h"
 #include "cartridge/Mapper1.h"
+#include "cartridge/Mapper10.h"
+#include "cartridge/Mapper11.h"
 #include "cartridge/Mapper2.h"
+#include "cartridge/Mapper206.h"
+#include "cartridge/Mapper232.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
+#include "cartridge/Mapper66.h"
+#include "cartridge/Mapper69.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/Mapper79.h"
+#include "cartridge/Mapper9.h"
 #include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
@@ -38,10 +47,28 @@ std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
       return std::make_unique<Mapper4>(ppu);
     case 7:
       return std::make_unique<Mapper7>(ppu);
+    case 9:
+      return std::make_unique<Mapper9>(ppu);
+    case 10:
+      return std::make_unique<Mapper10>(ppu);
+    case 11:
+      return std::make_unique<Mapper11>(ppu);
+    case 34:
+      return std::make_unique<Mapper34>(ppu);
     case 65:
       return std::make_unique<Mapper65>(ppu);
+    case 66:
+      return std::make_unique<Mapper66>(ppu);
+    case 69:
+      return std::make_unique<Mapper69>(ppu);
     case 71:
       return std::make_unique<Mapper71>(ppu);
+    case 79:
+      return std::make_unique<Mapper79>(ppu);
+    case 206:
+      return std::make_unique<Mapper206>(ppu);
+    case 232:
+      return std::make_unique<Mapper232>(ppu);
     default:
       return nullptr;
   }
@@ -82,7 +109,9 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   debugger.stop = DebugStop{};
   mapper4 = nullptr;
   mapper65 = nullptr;
+  cycleIrq = nullptr;
   irqPending = nullptr;
+  latchBoard = false;
   cpuCycles = 0;
   CPU_interpreter& cpu = *console;
 
@@ -99,8 +128,15 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   // The scheduler's interrupt hooks look at these instead of testing the board's type per dot.
   mapper4 = dynamic_cast<Mapper4*>(board.get());
   mapper65 = dynamic_cast<Mapper65*>(board.get());
+  cycleIrq = dynamic_cast<CycleIrq*>(board.get());
   if (mapper4 != nullptr) irqPending = &mapper4->irq_pending;
-  if (mapper65 != nullptr) irqPending = &mapper65->irq_pending;
+  if (cycleIrq != nullptr) irqPending = &cycleIrq->irq_pending;
+  if (auto* fme7 = dynamic_cast<Mapper69*>(board.get())) fme7->clock = &cpuCycles;
+  cpu.ppu.patternLatch = dynamic_cast<PatternLatch*>(board.get());
+  latchBoard = cpu.ppu.patternLatch != nullptr;
+  // Boards with registers or memory below $8000 see those writes; the others cost the bus nothing.
+  cpu.memory.lowWrites = board->low_writes;
+  board->cart_ram = cpu.memory.sram.data();
   cpu.memory.mapper = std::move(board);
   Mapper& mapper = *cpu.memory.mapper;
 

@@ -58,8 +58,16 @@ void Memory::WriteIO(uint16_t address, uint8_t value) {
     controllerShift = 7;  // the written value is not examined
   } else if (address <= 0x4017) {
     if (apuLink != nullptr) apuLink->WriteRegister(address, value);
+  } else if (address >= 0x4020 && lowWrites) {
+    WriteBoardLow(address, value);
   }
-  // $4018-$5FFF: nothing answers.
+  // Otherwise nothing answers.
+}
+
+bool Memory::WriteBoardLow(uint16_t address, uint8_t value) {
+  // Such a write can switch pattern memory: the PPU catches up first, as for $8000-$FFFF.
+  PayPPUDebt(*this);
+  return mapper != nullptr && mapper->WriteLow(address, value);
 }
 
 void Memory::SyncPPU() {

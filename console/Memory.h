@@ -26,6 +26,8 @@ class Memory {
   uint8_t ReadController();                       // a read of $4016
   void WriteIO(uint16_t address, uint8_t value);  // any write to $4000-$5FFF
   void SpriteDMA(uint8_t page);                   // a write of page to $4014
+  // A write below $8000 that the board watches (lowWrites); true when RAM must not take it.
+  [[gnu::noinline]] bool WriteBoardLow(uint16_t address, uint8_t value);
 
   uint8_t controller = 0;          // game pad, bit 7..0 = A B Select Start Up Down Left Right
   uint8_t controllerShift = 0;     // $4016 serial read position
@@ -43,4 +45,6 @@ class Memory {
   uint32_t ppuDebt = 0;     // in CPU cycles
   int32_t dotsToEvent = 0;  // dots from the PPU's position to the next interrupt or frame end
   void SyncPPU();           // console/Memory.cpp
+
+  bool lowWrites = false;  // the board takes writes to $4020-$7FFF (Mapper::WriteLow)
 };

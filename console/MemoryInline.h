@@ -67,6 +67,9 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
       memory.WriteIO(address, value);
       return;
     case 3:
+      if (memory.lowWrites) [[unlikely]] {
+        if (memory.WriteBoardLow(address, value)) return;
+      }
       memory.sram[address & 0x1FFF] = value;
       return;
     default:

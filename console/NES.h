@@ -10,6 +10,7 @@
 #include "console/Labels.h"
 #include "cpu/CPU.h"
 
+struct CycleIrq;
 class Mapper4;
 class Mapper65;
 
@@ -51,8 +52,8 @@ class NES {
   // nothing per dot or per instruction for the other boards; null otherwise.
   Mapper4* mapper4 = nullptr;
   Mapper65* mapper65 = nullptr;
-  // The interrupt request flag of whichever of the two is plugged in (its irq_pending); null for
-  // boards without an interrupt. The scheduler enters IRQ while it is set and I is clear.
+  // The interrupt request flag of whichever interrupt board is plugged in (its irq_pending); null
+  // for boards without an interrupt. The scheduler enters IRQ while it is set and I is clear.
   bool* irqPending = nullptr;
 
   // CPU cycles since power-on, counting the reset sequence and every NMI entry's 7 cycles (the
@@ -75,4 +76,9 @@ class NES {
   };
   FrameProgress frame;
   uint64_t framesRun = 0;  // frames completed since the console was built
+
+  // The cycle counter of board 65 or 69, which the scheduler runs down after each instruction.
+  CycleIrq* cycleIrq = nullptr;
+  // Board 9 or 10, whose CHR banks follow the tiles the PPU fetches: frames run dot by dot.
+  bool latchBoard = false;
 };

@@ -1,5 +1,5 @@
+#include "cartridge/CycleIrq.h"
 #include "cartridge/Mapper4.h"
-#include "cartridge/Mapper65.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
 
@@ -31,18 +31,18 @@ inline void Mapper4Check(Mapper4* board, CPU_interpreter& cpu) {
   }
 }
 
-// Mapper 65's cycle counter runs down by each instruction's cycles and wraps through zero;
-// reaching zero raises a request (taken, if I allows, after the instruction).
-inline void Mapper65Count(Mapper65* board, int cycles) {
+// A cycle counter (boards 65 and 69) runs down by each instruction's cycles and wraps through
+// zero; reaching zero raises a request (taken, if I allows, after the instruction).
+inline void CycleIrqCount(CycleIrq* board, int cycles) {
   if (board == nullptr || !board->irq_enabled) return;
   if (board->irq_counter <= cycles) board->irq_pending = true;
   board->irq_counter = static_cast<uint16_t>(board->irq_counter - cycles);
 }
 
-// What follows every instruction, whichever way the PPU is brought along: board 65's counter, a
+// What follows every instruction, whichever way the PPU is brought along: a cycle counter, a
 // pending board request, and the progress count the audio callback watches.
 inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles) {
-  Mapper65Count(nes.mapper65, cycles);
+  CycleIrqCount(nes.cycleIrq, cycles);
   TakePendingIrq(nes.irqPending, cpu);
   cpu.apu.CountInstruction();
 }
@@ -60,10 +60,11 @@ inline void FinishFrameInstruction(NES& nes, CPU_interpreter& cpu, int cycles, i
 
 // One dot: the PPU step, the NMI it may raise, and (on a Mapper4 board) the scanline interrupt.
 // An NMI's 7 cycles join the dots still to run. Returns whether vertical blank began on this dot.
-template <bool kMapper4>
+// kLatch: a board whose CHR banks follow the fetched tiles hears of them after the dot.
+template <bool kMapper4, bool kLatch = false>
 [[gnu::always_inline]] inline bool RunDot(NES& nes, CPU_interpreter& cpu, int& dotsLeft) {
   PPU& ppu = cpu.ppu;
-  const uint8_t result = ppu.Step();
+  const uint8_t result = kLatch ? ppu.StepLatched() : ppu.Step();
   bool vblankBegan = false;
   if (result != 0) [[unlikely]] {
     vblankBegan = true;
@@ -82,12 +83,12 @@ template <bool kMapper4>
 // Runs dots one by one, with an NMI raised on the way entered at once and its 7 cycles joining
 // the run as 21 more dots, so the run always pays off everything it owes. Returns whether
 // vertical blank began during the run.
-template <bool kMapper4>
+template <bool kMapper4, bool kLatch = false>
 inline bool RunDotsOneByOne(NES& nes, CPU_interpreter& cpu, int dots) {
   bool vblankBegan = false;
   while (dots > 0) {
     --dots;
-    vblankBegan |= RunDot<kMapper4>(nes, cpu, dots);
+    vblankBegan |= RunDot<kMapper4, kLatch>(nes, cpu, dots);
   }
   return vblankBegan;
 }
@@ -98,7 +99,9 @@ inline bool RunDotsOneByOne(NES& nes, CPU_interpreter& cpu, int dots) {
 }
 
 // Turns the CPU cycles still owed into PPU dots, three per cycle, the reference way.
+template <bool kLatch = false>
 inline bool RunDots(NES& nes, CPU_interpreter& cpu, int owed) {
+  if constexpr (kLatch) return RunDotsOneByOne<false, true>(nes, cpu, owed * kDotsPerCycle);
   return RunDotsOneByOne(nes, cpu, owed * kDotsPerCycle);
 }
 
@@ -118,7 +121,8 @@ inline void SaveProgress(NES& nes, bool frameDone, int apuCycles) {
 // The reference frame loop, with an optional look at each instruction before it runs. RunFrame
 // under the reference scheduler instantiates it with a hook that always continues, which the
 // compiler removes entirely. kChecking adds the debugger's checks around every instruction.
-template <bool kChecking, typename Hook>
+// kLatch runs the dots of a board whose CHR banks follow the fetched tiles.
+template <bool kChecking, bool kLatch = false, typename Hook>
 bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
@@ -127,7 +131,7 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
   bool frameDone = nes.frame.vblankBegan;
   nes.frame = NES::FrameProgress{};
   for (;;) {
-    if (RunDots(nes, cpu, owed)) frameDone = true;
+    if (RunDots<kLatch>(nes, cpu, owed)) frameDone = true;
     owed = 0;
     if (!beforeInstruction()) {
       SaveProgress(nes, frameDone, apuCycles);
@@ -239,6 +243,17 @@ bool RunFrameCatchUp(NES& nes) {
   }
 }
 
+// RunFrame for a latch board, with the same hook and checking choices.
+bool RunLatchFrame(NES& nes, NES::InstructionHook hook, void* context, bool checking) {
+  if (hook != nullptr) {
+    auto observe = [&] { return hook(context, nes); };
+    return checking ? RunFrameLoop<true, true>(nes, observe)
+                    : RunFrameLoop<false, true>(nes, observe);
+  }
+  auto always = [] { return true; };
+  return checking ? RunFrameLoop<true, true>(nes, always) : RunFrameLoop<false, true>(nes, always);
+}
+
 }  // namespace
 
 bool NES::RunFrame() {
@@ -252,7 +267,12 @@ bool NES::RunFrame(InstructionHook hook, void* context) {
   debugger.stop = DebugStop{};
   const bool checking = debugger.Active();
   bool ran;
-  if (hook != nullptr) {
+  if (latchBoard) [[unlikely]] {
+    // A board whose CHR banks follow the fetched tiles (9, 10) can switch pattern memory at any
+    // tile of a line, which a tile run cannot stop for: both schedulers run this board's frames
+    // dot by dot, the reference way, and so agree by construction.
+    ran = RunLatchFrame(*this, hook, context, checking);
+  } else if (hook != nullptr) {
     auto observe = [&] { return hook(context, *this); };
     ran = checking ? RunFrameLoop<true>(*this, observe) : RunFrameLoop<false>(*this, observe);
   } else if (scheduler == SchedulerMode::Reference) {
@@ -271,7 +291,11 @@ bool NES::RunInstruction() {
   CPU_interpreter& cpu = *console;
   // A single step always advances the PPU by one cycle's dots first, whatever came before; the
   // start of vertical blank is not recorded, and the APU sequencer is never stepped from here.
-  RunDots(*this, cpu, 1);
+  if (latchBoard) {
+    RunDots<true>(*this, cpu, 1);
+  } else {
+    RunDots(*this, cpu, 1);
+  }
   const int cycles = cpu.Step();
   cpuCycles += static_cast<uint64_t>(cycles);
   if (cpu.jammed) return Jammed();

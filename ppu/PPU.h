@@ -4,6 +4,16 @@
 
 #include "ppu/Mirroring.h"
 
+// A board whose CHR banks follow the pattern tiles the PPU fetches (boards 9 and 10): told of
+// every fetch of tile $FD or $FE and the pattern table ($0000 or $1000) it came from.
+class PatternLatch {
+ public:
+  virtual void TileFetched(uint16_t table, uint8_t tile) = 0;
+
+ protected:
+  ~PatternLatch() = default;
+};
+
 // The picture processor: registers, video memory, sprite memory, frame buffer and the per-dot
 // renderer. Plain public data: the bus, the loader, the mappers, the scheduler, the host and the
 // toolboxes read and write these fields directly.
@@ -43,6 +53,9 @@ class PPU {
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
+  // PPURenderer.cpp: Step, then patternLatch hears of the latch tiles that dot fetched. Only the
+  // dot-by-dot loop runs it: a tile run cannot stop for a bank switch in the middle of a line.
+  uint8_t StepLatched();
   void RenderEdgeDot(uint32_t d, int s);
   uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites
   void FetchBackground(uint32_t d);
@@ -121,6 +134,9 @@ class PPU {
   static constexpr uint8_t kSpriteZero = 4;   // sprite 0 is opaque here (and reached by the walk)
   uint8_t spriteLineFlags[256] = {};
   uint8_t spriteLineColour[256] = {};
+
+  // The board that follows the fetched tiles, set by the loader; null on every other board.
+  PatternLatch* patternLatch = nullptr;
 
   // The shift registers as their 16-bit (pattern) and 8-bit (attribute) values, bit 15 (7) the
   // leftmost pending pixel; for tests and inspection.

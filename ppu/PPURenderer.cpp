@@ -44,6 +44,27 @@ uint8_t PPU::StepSlow(uint32_t d, int s) {
   return 0;
 }
 
+uint8_t PPU::StepLatched() {
+  const uint32_t d = dot;
+  const int s = scanline;
+  const uint8_t result = Step();
+  if (patternLatch == nullptr || s >= 240 || !(show_background | show_sprites)) return result;
+  // The latch flips after the fetch of the tile's upper plane (phase 7 of its eight dots).
+  if ((d & 7) == 7 && (d <= 256 || (d >= 321 && d <= 336))) {
+    if (tileLatch == 0xFD || tileLatch == 0xFE)
+      patternLatch->TileFetched(background_table, tileLatch);
+  } else if (d == 256 && s >= 0) {
+    // The next line's sprites, just chosen, in the order the PPU fetches them.
+    for (int i = 0; i < nextSpriteCount; ++i) {
+      const uint32_t address = SpriteRowAddress(nextSprites[i], s + 1);
+      const uint8_t tile = static_cast<uint8_t>(address >> 4);
+      if (tile == 0xFD || tile == 0xFE)
+        patternLatch->TileFetched(static_cast<uint16_t>(address & 0x1000), tile);
+    }
+  }
+  return result;
+}
+
 // A rendered line's dots outside the fast path: horizontal blank, dot 0, dot 256, and the whole
 // pre-render line, which fetches and scrolls like the others but draws nothing.
 void PPU::RenderEdgeDot(uint32_t d, int s) {

@@ -8,16 +8,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "cartridge/CycleIrq.h"
 #include "cartridge/Mapper0.h"
 #include "cartridge/Mapper1.h"
+#include "cartridge/Mapper10.h"
+#include "cartridge/Mapper11.h"
 #include "cartridge/Mapper2.h"
+#include "cartridge/Mapper206.h"
+#include "cartridge/Mapper232.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
+#include "cartridge/Mapper66.h"
+#include "cartridge/Mapper69.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/Mapper79.h"
+#include "cartridge/Mapper9.h"
 #include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "support/ChildProcess.h"
@@ -167,7 +178,9 @@ const LoadCase kCases[] = {
      [](const NES& nes) { EXPECT_EQ(nes.header.mapper, 4); }},
     // A clean iNES 1.0 header keeps its byte 7 and byte 9.
     {"clean_tail",
-     [] { return WithTail(Image(1, 1, 0x10), {0x40, 0, 1}, kPrgUnit + kChrUnit); },
+     [] {
+       return WithTail(Image(1, 1, 0x10), {0x40, 0, 1}, kPrgUnit + kChrUnit);
+     },
      true,
      true,
      {"INFO|iNES: Mapper 65", "INFO|iNES: PAL"},
@@ -217,7 +230,9 @@ const LoadCase kCases[] = {
      [](const NES& nes) { EXPECT_EQ(nes.header.mapper, 256); }},
     // The exponent form of a size is refused before anything is built.
     {"nes2_exponent_prg",
-     [] { return WithTail(Image(1, 1, 0, 0x08), {0x08, 0, 0x0F}, kPrgUnit + kChrUnit); },
+     [] {
+       return WithTail(Image(1, 1, 0, 0x08), {0x08, 0, 0x0F}, kPrgUnit + kChrUnit);
+     },
      false,
      false,
      {"ERROR|iNES: NES 2.0 PRG size in exponent form is not supported",
@@ -225,7 +240,9 @@ const LoadCase kCases[] = {
      {"opened"},
      nullptr},
     {"nes2_exponent_chr",
-     [] { return WithTail(Image(1, 1, 0, 0x08), {0x08, 0, 0xF0}, kPrgUnit + kChrUnit); },
+     [] {
+       return WithTail(Image(1, 1, 0, 0x08), {0x08, 0, 0xF0}, kPrgUnit + kChrUnit);
+     },
      false,
      false,
      {"ERROR|iNES: NES 2.0 CHR size in exponent form is not supported"},
@@ -487,6 +504,15 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
       {7, [](Mapper* m) { return dynamic_cast<Mapper7*>(m) != nullptr; }},
       {65, [](Mapper* m) { return dynamic_cast<Mapper65*>(m) != nullptr; }},
       {71, [](Mapper* m) { return dynamic_cast<Mapper71*>(m) != nullptr; }},
+      {9, [](Mapper* m) { return typeid(*m) == typeid(Mapper9); }},
+      {10, [](Mapper* m) { return dynamic_cast<Mapper10*>(m) != nullptr; }},
+      {11, [](Mapper* m) { return dynamic_cast<Mapper11*>(m) != nullptr; }},
+      {34, [](Mapper* m) { return dynamic_cast<Mapper34*>(m) != nullptr; }},
+      {66, [](Mapper* m) { return dynamic_cast<Mapper66*>(m) != nullptr; }},
+      {69, [](Mapper* m) { return dynamic_cast<Mapper69*>(m) != nullptr; }},
+      {79, [](Mapper* m) { return dynamic_cast<Mapper79*>(m) != nullptr; }},
+      {206, [](Mapper* m) { return dynamic_cast<Mapper206*>(m) != nullptr; }},
+      {232, [](Mapper* m) { return dynamic_cast<Mapper232*>(m) != nullptr; }},
   };
   const fs::path dir = MakeScratchDir("loader-boards");
   NES nes;  // one NES for all: each load must also drop the previous board's cached pointers
@@ -500,10 +526,20 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
     EXPECT_EQ(mapper->ppu, &nes.console->ppu);
     EXPECT_EQ(nes.mapper4, board.number == 4 ? dynamic_cast<Mapper4*>(mapper) : nullptr);
     EXPECT_EQ(nes.mapper65, board.number == 65 ? dynamic_cast<Mapper65*>(mapper) : nullptr);
-    bool* pending = board.number == 4    ? &nes.mapper4->irq_pending
-                    : board.number == 65 ? &nes.mapper65->irq_pending
-                                         : nullptr;
+    const bool cycleCounter = board.number == 65 || board.number == 69;
+    EXPECT_EQ(nes.cycleIrq, cycleCounter ? dynamic_cast<CycleIrq*>(mapper) : nullptr);
+    bool* pending = board.number == 4 ? &nes.mapper4->irq_pending
+                    : cycleCounter    ? &nes.cycleIrq->irq_pending
+                                      : nullptr;
     EXPECT_EQ(nes.irqPending, pending);
+    // The latch boards run dot by dot and hear of the fetched tiles; the boards with registers
+    // or memory below $8000 see the bus's writes there.
+    const bool latch = board.number == 9 || board.number == 10;
+    EXPECT_EQ(nes.latchBoard, latch);
+    EXPECT_EQ(nes.console->ppu.patternLatch != nullptr, latch);
+    const bool low = board.number == 34 || board.number == 69 || board.number == 79;
+    EXPECT_EQ(nes.console->memory.lowWrites, low);
+    EXPECT_EQ(mapper->cart_ram, nes.console->memory.sram.data());
   }
 }
 

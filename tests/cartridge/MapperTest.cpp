@@ -10,12 +10,21 @@
 #include "cartridge/Mapper.h"
 #include "cartridge/Mapper0.h"
 #include "cartridge/Mapper1.h"
+#include "cartridge/Mapper10.h"
+#include "cartridge/Mapper11.h"
 #include "cartridge/Mapper2.h"
+#include "cartridge/Mapper206.h"
+#include "cartridge/Mapper232.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
+#include "cartridge/Mapper66.h"
+#include "cartridge/Mapper69.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/Mapper79.h"
+#include "cartridge/Mapper9.h"
 #include "foundation/Logger.h"
 #include "support/BoardFixture.h"
 #include "support/ChildProcess.h"
@@ -34,19 +43,25 @@ BoardKind Kind(const char* name) {
 
 const std::vector<BoardKind>& AllBoards() {
   static const std::vector<BoardKind> boards = {
-      Kind<Mapper0>("Mapper0"),   Kind<Mapper1>("Mapper1"),   Kind<Mapper2>("Mapper2"),
-      Kind<Mapper3>("Mapper3"),   Kind<Mapper4>("Mapper4"),   Kind<Mapper7>("Mapper7"),
-      Kind<Mapper65>("Mapper65"), Kind<Mapper71>("Mapper71"),
+      Kind<Mapper0>("Mapper0"),     Kind<Mapper1>("Mapper1"),     Kind<Mapper2>("Mapper2"),
+      Kind<Mapper3>("Mapper3"),     Kind<Mapper4>("Mapper4"),     Kind<Mapper7>("Mapper7"),
+      Kind<Mapper65>("Mapper65"),   Kind<Mapper71>("Mapper71"),   Kind<Mapper9>("Mapper9"),
+      Kind<Mapper10>("Mapper10"),   Kind<Mapper11>("Mapper11"),   Kind<Mapper34>("Mapper34"),
+      Kind<Mapper66>("Mapper66"),   Kind<Mapper69>("Mapper69"),   Kind<Mapper79>("Mapper79"),
+      Kind<Mapper206>("Mapper206"), Kind<Mapper232>("Mapper232"),
   };
   return boards;
 }
 
 // Every CPU address some board decodes, plus neighbours and the ends of the range.
 const uint16_t kRegisterAddresses[] = {
-    0x8000, 0x8001, 0x8002, 0x9000, 0x9001, 0x9002, 0x9003, 0x9004, 0x9005, 0x9006,
-    0x9007, 0x9FFF, 0xA000, 0xA001, 0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005,
-    0xB006, 0xB007, 0xB008, 0xBFFF, 0xC000, 0xC001, 0xDFFF, 0xE000, 0xE001, 0xFFFF,
+    0x8000, 0x8001, 0x8002, 0x9000, 0x9001, 0x9002, 0x9003, 0x9004, 0x9005, 0x9006, 0x9007,
+    0x9FFF, 0xA000, 0xA001, 0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005, 0xB006, 0xB007,
+    0xB008, 0xBFFF, 0xC000, 0xC001, 0xDFFF, 0xE000, 0xE001, 0xF000, 0xFFFF,
 };
+// The same below $8000, for the boards that take writes there (WriteLow).
+const uint16_t kLowAddresses[] = {0x4020, 0x4100, 0x41FF, 0x4200, 0x5F00,
+                                  0x6000, 0x7FFC, 0x7FFD, 0x7FFE, 0x7FFF};
 
 // Each 8 KB slot of the CPU window shows one whole 8 KB-aligned bank of PRG (every board maps
 // in units of at least 8 KB). `full` compares all 8192 bytes, otherwise a sample of each slot.
@@ -100,8 +115,15 @@ TEST(Mapper, EveryRegisterWriteStaysInsideTheDataForEverySize) {
                                         << chrUnits << " CHR units");
         auto ppu = std::make_unique<PPU>();
         std::unique_ptr<Mapper> board = kind.make(ppu.get());
+        std::vector<uint8_t> cartRam(8192);
+        board->cart_ram = cartRam.data();
         boardtest::Cart<Mapper0>::Load(*board, *ppu, prgUnits, chrUnits, Horizontal);
         ASSERT_TRUE(WindowComesFromPrg(*board, true));
+        for (uint16_t address : kLowAddresses) {
+          for (int value = 0; value < 256; ++value) board->WriteLow(address, value);
+          ASSERT_TRUE(WindowComesFromPrg(*board, true)) << std::hex << address;
+          ASSERT_TRUE(PatternMemoryComesFromChr(*board, *ppu)) << std::hex << address;
+        }
         for (uint16_t address : kRegisterAddresses) {
           for (int value = 0; value < 256; ++value) {
             board->Write(address - 0x8000, static_cast<uint8_t>(value));
@@ -131,6 +153,7 @@ TEST(Mapper, ReadWithoutPrgLogsAndReturnsZero) {
       std::unique_ptr<Mapper> board = kind.make(ppu);
       // Writes without data must not divide by zero or copy anything.
       for (uint16_t address : kRegisterAddresses) board->Write(address - 0x8000, 0x5F);
+      for (uint16_t address : kLowAddresses) board->WriteLow(address, 0x5F);
       // The line is one a program could repeat at will: written once per frame, so each read
       // here stands in a frame of its own.
       nonZero += board->Read(0x0000) != 0;

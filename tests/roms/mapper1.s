@@ -38,12 +38,6 @@ serial_value: .res 1
   EXPECT_A high, code, text
 .endmacro
 
-; CHECK_CHR address, piece, code, "text": the 1 KB CHR piece at a pattern memory address.
-.macro CHECK_CHR address, piece, code, text
-  PPU_READ address
-  EXPECT_A piece, code, text
-.endmacro
-
 main:
   jsr start_report
 

@@ -45,23 +45,6 @@ nmi_pushed: .res 1        ; P that the NMI entry pushed
   sta $8001
 .endmacro
 
-; CHECK_PRG b0, b1, b2, b3, code, "text": the banks in the four 8 KB slots.
-.macro CHECK_PRG b0, b1, b2, b3, code, text
-  lda $8000
-  EXPECT_A b0, code, text
-  lda $A000
-  EXPECT_A b1, code, text
-  lda $C000
-  EXPECT_A b2, code, text
-  lda $E000
-  EXPECT_A b3, code, text
-.endmacro
-
-.macro CHECK_CHR address, piece, code, text
-  PPU_READ address
-  EXPECT_A piece, code, text
-.endmacro
-
 ; IRQ_AT latch, low, high, code, "text": the interrupt comes between low and high loop passes
 ; after the start of vertical blank.
 .macro IRQ_AT latch, low, high, code, text
@@ -78,22 +61,22 @@ reset:
   jsr start_report
 
   ; 1: power-on: R6 = R7 = 0, the second-to-last and the last bank fixed.
-  CHECK_PRG 0, 0, 14, 15, 1, "mapper4: power-on layout"
+  CHECK_8K 0, 0, 14, 15, 1, "mapper4: power-on layout"
 
   ; 2: R6 and R7, modulo the bank count.
   SETREG 6, 3
   SETREG 7, 5
-  CHECK_PRG 3, 5, 14, 15, 2, "mapper4: R6 = 3, R7 = 5"
+  CHECK_8K 3, 5, 14, 15, 2, "mapper4: R6 = 3, R7 = 5"
   SETREG 6, 20
-  CHECK_PRG 4, 5, 14, 15, 2, "mapper4: R6 = 20 mod 16"
+  CHECK_8K 4, 5, 14, 15, 2, "mapper4: R6 = 20 mod 16"
 
   ; 3: PRG mode 1 swaps R6 and the second-to-last bank.
   lda #$46
   sta $8000
-  CHECK_PRG 14, 5, 4, 15, 3, "mapper4: PRG mode 1"
+  CHECK_8K 14, 5, 4, 15, 3, "mapper4: PRG mode 1"
   lda #$06
   sta $8000
-  CHECK_PRG 4, 5, 14, 15, 3, "mapper4: back to PRG mode 0"
+  CHECK_8K 4, 5, 14, 15, 3, "mapper4: back to PRG mode 0"
 
   ; 4: only the exact addresses are registers.
   lda #$46
@@ -105,7 +88,7 @@ reset:
   lda #9
   sta $8003
   sta $9001
-  CHECK_PRG 4, 5, 14, 15, 4, "mapper4: a write beside $8000/$8001 acted"
+  CHECK_8K 4, 5, 14, 15, 4, "mapper4: a write beside $8000/$8001 acted"
 
   ; 5: mirroring at $A000 only.
   EXPECT_NT $33, $44, $33, $44, 5, "mapper4: power-on mirroring not vertical"

@@ -22,22 +22,6 @@ irq_count: .res 1
 .segment "CODE"
   .include "board_common.inc"
 
-.macro CHECK_PRG b0, b1, b2, b3, code, text
-  lda $8000
-  EXPECT_A b0, code, text
-  lda $A000
-  EXPECT_A b1, code, text
-  lda $C000
-  EXPECT_A b2, code, text
-  lda $E000
-  EXPECT_A b3, code, text
-.endmacro
-
-.macro CHECK_CHR address, piece, code, text
-  PPU_READ address
-  EXPECT_A piece, code, text
-.endmacro
-
 reset:
   sei
   cld
@@ -46,7 +30,7 @@ reset:
   jsr start_report
 
   ; 1: power-on: banks 0, 1, 14 and the last one.
-  CHECK_PRG 0, 1, 14, 15, 1, "mapper65: power-on layout"
+  CHECK_8K 0, 1, 14, 15, 1, "mapper65: power-on layout"
 
   ; 2: the three PRG registers, modulo the bank count.
   lda #5
@@ -55,12 +39,12 @@ reset:
   sta $A000
   lda #7
   sta $C000
-  CHECK_PRG 5, 6, 7, 15, 2, "mapper65: banks 5, 6, 7"
+  CHECK_8K 5, 6, 7, 15, 2, "mapper65: banks 5, 6, 7"
   lda #$F4
   sta $C000
   lda #21
   sta $8000
-  CHECK_PRG 5, 6, 4, 15, 2, "mapper65: banks modulo 16"
+  CHECK_8K 5, 6, 4, 15, 2, "mapper65: banks modulo 16"
 
   ; 3: only the exact addresses are registers.
   lda #9
@@ -70,7 +54,7 @@ reset:
   sta $BFFF
   sta $E000
   sta $FFFF
-  CHECK_PRG 5, 6, 4, 15, 3, "mapper65: a write beside a PRG register acted"
+  CHECK_8K 5, 6, 4, 15, 3, "mapper65: a write beside a PRG register acted"
 
   ; 4: eight 1 KB CHR banks.
   CHECK_CHR $0000, 0, 4, "mapper65: power-on CHR at $0000"

@@ -52,8 +52,17 @@ class Assembler {
   uint16_t origin_;
 };
 
+// A board register below $8000 for the boards that have them there (79: $4100-$5FFF with address
+// bit 8 set; 34 as NINA-001: $7FFD-$7FFF), chosen by an odd page; 0 for the rest.
+inline uint16_t LowRegister(uint8_t board, uint8_t page) {
+  if ((page & 1) == 0) return 0;
+  if (board == 79) return static_cast<uint16_t>(0x4100 | ((page % 0x1F) << 8 & 0x1E00));
+  if (board == 34) return static_cast<uint16_t>(0x7FFD + page % 3);
+  return 0;
+}
+
 // One action from the input: what a game does to the PPU, the DMA and the board.
-inline void EmitAction(Assembler& a, Input& in) {
+inline void EmitAction(Assembler& a, Input& in, uint8_t board) {
   const uint8_t op = in.Next();
   const uint8_t value = in.Next();
   switch (op % 16) {
@@ -80,7 +89,8 @@ inline void EmitAction(Assembler& a, Input& in) {
       // A board register: any page of $8000-$FFFF, the low byte one that some board decodes.
       static constexpr uint8_t kLow[] = {0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x02};
       const uint8_t page = in.Next();
-      a.Store(static_cast<uint16_t>(0x8000 | (page << 8) | kLow[page & 7]), value);
+      const uint16_t low = LowRegister(board, page);
+      a.Store(low != 0 ? low : static_cast<uint16_t>(0x8000 | (page << 8) | kLow[page & 7]), value);
       return;
     }
     case 12:  // LDX #value; DEX; BNE *-1: a wait of about five cycles per count
@@ -123,11 +133,11 @@ inline std::vector<uint8_t> BuildImage(const uint8_t* data, size_t size) {
   a.Byte(0x9A);
   const uint16_t loop = a.Here();
   const int mainActions = 8 + in.Next() % 48;
-  for (int i = 0; i < mainActions && code.size() < 0x900; ++i) EmitAction(a, in);
+  for (int i = 0; i < mainActions && code.size() < 0x900; ++i) EmitAction(a, in, board);
   a.Op(0x4C, loop);  // JMP loop
   const uint16_t nmi = a.Here();
   const int nmiActions = in.Next() % 16;
-  for (int i = 0; i < nmiActions && code.size() < 0xF00; ++i) EmitAction(a, in);
+  for (int i = 0; i < nmiActions && code.size() < 0xF00; ++i) EmitAction(a, in, board);
   a.Byte(0x40);  // RTI
   const uint16_t irq = a.Here();
   a.Store(0xE000, 0);  // board 4: acknowledge by disabling
@@ -148,8 +158,8 @@ inline std::vector<uint8_t> BuildImage(const uint8_t* data, size_t size) {
     for (size_t i = 0x1FFA; i < 0x2000; ++i) base[i] = prg[prg.size() - 0x2000 + i];
   }
 
-  // Boards 2, 7 and 71 have CHR RAM; the others four 8 KB units of CHR.
-  const bool chrRam = board == 2 || board == 7 || board == 71;
+  // Boards 2, 7, 71 and 232 have CHR RAM; the others four 8 KB units of CHR (board 34 as NINA-001).
+  const bool chrRam = board == 2 || board == 7 || board == 71 || board == 232;
   const uint8_t chrUnits = chrRam ? 0 : 4;
   std::vector<uint8_t> chr(chrUnits * 8192u);
   for (uint8_t& b : chr) {

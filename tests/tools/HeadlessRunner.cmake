@@ -82,6 +82,16 @@ velmora_runner_test(runner.chr_rom_clear
 velmora_runner_test(runner.chr_rom_clear.hash
   ARGS --frames 30 --hash ${rom}/chr_rom_clear.nes STDOUT "^f9d95f72\n$")
 
+# Boards 9 and 10: a frame whose lower half turns from green to red after each line's $FD tile
+# and back after its $FE tile, and whose sprites below a $FD or $FE sprite change colour with the
+# latch of the sprite table (hash locked after looking at the PNG; a latch that never moves leaves
+# the whole background green). Both boards draw the same picture; both schedulers give it
+# (SchedulerEquivalence compares every frame of these ROMs).
+foreach(board 9 10)
+  velmora_runner_test(runner.mapper${board}.latch_hash
+    ARGS --frames 30 --hash ${rom}/mapper${board}.nes STDOUT "^528ddbb8\n$")
+endforeach()
+
 # The pad through --input, reported by the ROM through $6000.
 set(all_buttons "0:-,10:A,20:B,30:s,40:S,50:U,60:D,70:L,80:R,90:AR,100:-")
 velmora_runner_test(runner.pad.all_buttons

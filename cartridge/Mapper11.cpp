@@ -1,0 +1,8 @@
+#include "cartridge/Mapper11.h"
+
+Mapper11::Mapper11(PPU* ppu) : Mapper32kPrg(ppu, "Mapper11: No PRG rom loaded") {}
+
+void Mapper11::Write(uint16_t, uint8_t value) {
+  SelectPrg(value & 3u);
+  SelectChr8k(value >> 4);
+}

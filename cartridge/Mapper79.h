@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cartridge/Mapper32kPrg.h"
+
+// iNES mapper 79 (NINA-03 / NINA-06): one register in $4100-$5FFF, answering where address bit 8
+// is set: bit 3 the 32 KB PRG bank, bits 0-2 the 8 KB CHR bank. $8000-$FFFF is ROM only.
+class Mapper79 : public Mapper32kPrg {
+ public:
+  explicit Mapper79(PPU* ppu);
+  void Write(uint16_t offset, uint8_t value) override;
+  bool WriteLow(uint16_t address, uint8_t value) override;
+};
