@@ -495,6 +495,9 @@ TEST_F(DebuggerTest, AccessesOfAnInstructionAreDecodedWithTheirValues) {
       {"PHA", {0x48}, {{0x01F0, 0x5A, true}}},
       {"JSR", {0x20, 0x00, 0x04}, {{0x01F0, 0x03, true}, {0x01EF, 0x02, true}}},
       {"JMP abs", {0x4C, 0x00, 0x04}, {}},
+      // Sprite DMA is the write to $4014 alone: the copy of the page that follows is not the
+      // program's access.
+      {"STA $4014", {0x8D, 0x14, 0x40}, {{0x4014, 0x5A, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
