@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,4 +69,20 @@ TEST(ConsoleSnapshot, TheCycleCountIsCompared) {
   NES nes = RunningConsole();
   const consolesnapshot::Snapshot before(*nes.console, nes.cpuCycles);
   EXPECT_EQ(before.Difference(nes.console, nes.cpuCycles + 1).rfind("cpuCycles", 0), 0u);
+}
+
+// Every board the loader builds can be copied: the fuzz targets snapshot consoles on all of them,
+// and a board the copy did not know would stop them.
+TEST(ConsoleSnapshot, EveryBoardIsCopied) {
+  const std::vector<uint8_t> program = {0xE6, 0x10, 0x4C, 0x00, 0x80};  // INC $10; JMP $8000
+  for (size_t index = 0; index < std::size(inesfile::kBoards); ++index) {
+    SCOPED_TRACE(static_cast<int>(inesfile::kBoards[index]));
+    NES nes;
+    const rawprogram::Shape shape{static_cast<uint8_t>(index), 2, 2, 0, 0, 0};
+    ASSERT_TRUE(nes.LoadROMFromMemory(rawprogram::BuildImage(shape, program.data(), program.size()),
+                                      "snapshot"));
+    ASSERT_TRUE(nes.RunFrame());
+    const consolesnapshot::Snapshot before(*nes.console, nes.cpuCycles);
+    EXPECT_EQ(before.Difference(nes.console, nes.cpuCycles), "");
+  }
 }

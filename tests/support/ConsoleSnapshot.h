@@ -14,12 +14,21 @@
 #include "cartridge/Mapper.h"
 #include "cartridge/Mapper0.h"
 #include "cartridge/Mapper1.h"
+#include "cartridge/Mapper10.h"
+#include "cartridge/Mapper11.h"
 #include "cartridge/Mapper2.h"
+#include "cartridge/Mapper206.h"
+#include "cartridge/Mapper232.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
+#include "cartridge/Mapper66.h"
+#include "cartridge/Mapper69.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/Mapper79.h"
+#include "cartridge/Mapper9.h"
 #include "console/NES.h"
 #include "tests/support/ConsoleDiff.h"
 
@@ -40,7 +49,12 @@ inline std::unique_ptr<Mapper> CloneBoard(const Mapper* board) {
   if (CloneAs<Mapper0>(*board, out) || CloneAs<Mapper1>(*board, out) ||
       CloneAs<Mapper2>(*board, out) || CloneAs<Mapper3>(*board, out) ||
       CloneAs<Mapper4>(*board, out) || CloneAs<Mapper7>(*board, out) ||
-      CloneAs<Mapper65>(*board, out) || CloneAs<Mapper71>(*board, out))
+      CloneAs<Mapper9>(*board, out) || CloneAs<Mapper10>(*board, out) ||
+      CloneAs<Mapper11>(*board, out) || CloneAs<Mapper34>(*board, out) ||
+      CloneAs<Mapper65>(*board, out) || CloneAs<Mapper66>(*board, out) ||
+      CloneAs<Mapper69>(*board, out) || CloneAs<Mapper71>(*board, out) ||
+      CloneAs<Mapper79>(*board, out) || CloneAs<Mapper206>(*board, out) ||
+      CloneAs<Mapper232>(*board, out))
     return out;
   // A board this copy does not know would pass unchecked: stop instead.
   std::fprintf(stderr, "console snapshot: unknown board type %s\n", typeid(*board).name());
