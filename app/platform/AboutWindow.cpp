@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/platform/Dialogs.h"
-#include "foundation/ResourcePaths.h"
 #include "foundation/Logger.h"
+#include "foundation/ResourcePaths.h"
 #include "foundation/Version.h"
 
 namespace {

@@ -21,7 +21,7 @@ TEST_P(LogFloodTest, TheFloodROMLogsTwoLinesAFrameAndCountsTheRest) {
   NES nes;
   nes.scheduler = GetParam();
   ASSERT_TRUE(nes.LoadROM((testpaths::TestRomDir() / "log_flood.nes").string()));
-  testlog::LogCapture log;  // verbose: INFO lines are written, as in the desktop program
+  testlog::LogCapture log;        // verbose: INFO lines are written, as in the desktop program
   Logger::Instance().EndFrame();  // whatever earlier tests left counted is not this ROM's
 
   const std::regex repeated(R"(\[INFO\]\t\.\.\. repeated (\d+) times in this frame\n)");

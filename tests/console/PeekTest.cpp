@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/NES.h"
-#include "tests/support/ConsoleSnapshot.h"
 #include "support/TestPaths.h"
+#include "tests/support/ConsoleSnapshot.h"
 
 namespace {
 

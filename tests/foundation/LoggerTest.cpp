@@ -202,9 +202,10 @@ TEST(Logger, AMessageACallSiteRepeatsIsWrittenOncePerFrameWithItsCount) {
                          log.EndFrame();
                          Flood(10);  // frame 2: one call, nothing left out
                          log.EndFrame();
-                         log.EndFrame();  // frame 3: none
+                         log.EndFrame();                          // frame 3: none
                          for (int i = 20; i < 23; ++i) Flood(i);  // frame 4
-                         for (int i = 0; i < 2; ++i) log.OncePerFrame(kLogError, "other site %s", "y");
+                         for (int i = 0; i < 2; ++i)
+                           log.OncePerFrame(kLogError, "other site %s", "y");
                          log.EndFrame();
                          Flood(30);  // frame 5 ends with the program: the count still comes
                          Flood(31);
@@ -241,9 +242,11 @@ TEST(Logger, LimitedMessagesStayQuietAndBoundedWhateverTheCallers) {
                          log.EndFrame();
                          // Forty distinct formats, each its own call site, in one frame, twice.
                          static std::vector<std::string> formats;
-                         for (int i = 0; i < 40; ++i) formats.push_back("site " + std::to_string(i) + " %d");
+                         for (int i = 0; i < 40; ++i)
+                           formats.push_back("site " + std::to_string(i) + " %d");
                          for (int round = 0; round < 2; ++round) {
-                           for (const std::string& f : formats) log.OncePerFrame(kLogError, f.c_str(), round);
+                           for (const std::string& f : formats)
+                             log.OncePerFrame(kLogError, f.c_str(), round);
                          }
                          log.EndFrame();
                        }),
@@ -271,8 +274,8 @@ TEST(Logger, ControlCharactersInMessagesAreEscapedInEverySink) {
   ASSERT_EQ(RunInChild(dir,
                        [] {
                          Logger::Instance().verbose = true;
-                         Logger::Instance().Success(
-                             "%s opened", "game\n[12:00:00][SUCCESS]\tfake\t\x1b[2Jx");
+                         Logger::Instance().Success("%s opened",
+                                                    "game\n[12:00:00][SUCCESS]\tfake\t\x1b[2Jx");
                        }),
             0);
   const std::string file = ReadTextFile(dir / "log.txt");

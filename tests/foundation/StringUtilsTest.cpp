@@ -1,11 +1,11 @@
-#include "foundation/StringUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "foundation/StringUtils.h"
 
 TEST(StringUtils, FileBaseName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -61,10 +61,11 @@ TEST(StringUtils, EscapeControlCharacters) {
       {"cr\r", "cr\\r"},
       {"\x01\x1b[31mred\x7f", "\\x01\\x1b[31mred\\x7f"},
       {"back\\slash \\x41", "back\\slash \\x41"},  // a backslash is not doubled
-      {"Pok\xc3\xa9mon \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae", "Pok\xc3\xa9mon \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae"},
-      {"c1 \xc2\x9b csi", "c1 \\xc2\\x9b csi"},       // U+009B, the one-byte CSI
-      {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},      // not UTF-8: byte by byte
-      {"cut \xe6\x97", "cut \\xe6\\x97"},              // a sequence the text ends inside
+      {"Pok\xc3\xa9mon \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae",
+       "Pok\xc3\xa9mon \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xae"},
+      {"c1 \xc2\x9b csi", "c1 \\xc2\\x9b csi"},    // U+009B, the one-byte CSI
+      {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8: byte by byte
+      {"cut \xe6\x97", "cut \\xe6\\x97"},          // a sequence the text ends inside
       {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
       {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
       {"too high \xf4\x90\x80\x80", "too high \\xf4\\x90\\x80\\x80"},
@@ -81,12 +82,10 @@ TEST(StringUtils, EscapeControlCharacters) {
 // The output is always terminated and never holds half an escape or half a UTF-8 sequence.
 TEST(StringUtils, EscapeControlCharactersCutsOnlyBetweenWholeEscapes) {
   const std::vector<std::tuple<std::string, size_t, std::string>> cases = {
-      {"abc\ndef", 5, "abc"},      // "abc\n" needs 6 bytes with the terminator
-      {"abc\ndef", 6, "abc\\n"},
-      {"ab\x01", 6, "ab"},         // "\x01" needs 4 more
-      {"ab\xc3\xa9", 4, "ab"},     // the two-byte letter does not fit whole
-      {"ab\xc3\xa9", 5, "ab\xc3\xa9"},
-      {"x", 1, ""},
+      {"abc\ndef", 5, "abc"},  // "abc\n" needs 6 bytes with the terminator
+      {"abc\ndef", 6, "abc\\n"},       {"ab\x01", 6, "ab"},  // "\x01" needs 4 more
+      {"ab\xc3\xa9", 4, "ab"},  // the two-byte letter does not fit whole
+      {"ab\xc3\xa9", 5, "ab\xc3\xa9"}, {"x", 1, ""},
   };
   for (const auto& [text, size, expected] : cases) {
     char out[16];
