@@ -78,6 +78,16 @@ bool FileSize(const std::string& path, uint64_t& size) {
   return true;
 }
 
+// The next line that is not empty, without a Windows line end; lineNumber counts every line.
+bool NextLine(std::ifstream& in, std::string& line, int& lineNumber) {
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) return true;
+  }
+  return false;
+}
+
 std::string Replaced(const std::string& romPath, const char* extension) {
   const size_t slash = romPath.find_last_of('/');
   const size_t dot = romPath.rfind('.');
@@ -155,10 +165,7 @@ bool Labels::LoadDebugFile(const std::string& path) {
   std::vector<Symbol> symbols;
   std::string line;
   int lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  while (NextLine(in, line, lineNumber)) {
     const size_t tab = line.find('\t');
     const std::string keyword = line.substr(0, tab);
     const std::string rest = tab == std::string::npos ? std::string() : line.substr(tab + 1);
@@ -229,10 +236,7 @@ bool Labels::LoadLabelFile(const std::string& path) {
   if (!Open(path, in)) return false;
   std::string line;
   int lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  while (NextLine(in, line, lineNumber)) {
     const std::string where = "line " + std::to_string(lineNumber);
     // "al 00C000 .reset" (ld65) or "al C:C000 .reset" (VICE).
     const size_t first = line.find(' ');
