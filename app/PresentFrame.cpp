@@ -28,9 +28,9 @@ void PresentFrame(PPU& ppu, SDL_Texture* canvas) {
 
   // Rows are exactly 1024 bytes, so the output runs on contiguously.
   auto* out = static_cast<uint32_t*>(pixels);
-  const uint8_t* in = ppu.frame_buffer;
-  ConvertFrame(in, out, kWidth * kVisibleRows);
+  TakeFrame(ppu.frame_buffer, out, kWidth * kVisibleRows);
   SDL_UnlockTexture(canvas);
-
-  std::memset(ppu.frame_buffer, kEmptyFrameIndex, sizeof ppu.frame_buffer);
+  // The rows below the picture too, so the whole buffer is refilled whatever was put there.
+  std::memset(ppu.frame_buffer + kWidth * kVisibleRows, kEmptyFrameIndex,
+              sizeof ppu.frame_buffer - kWidth * kVisibleRows);
 }

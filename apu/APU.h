@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+
+#include "foundation/SpinLock.h"
 
 // One sound channel's state. The audio callback reads these fields and advances `phase`; a
 // channel is heard while `enabled`, `period` != 0 and not `lengthExpired` (the triangle also
@@ -65,7 +66,7 @@ class APU {
   // a callback takes effect from the next buffer. Anything else on the main thread that touches
   // `channels` directly (debug views, tests) must take it too while audio may be running.
   // `progress` is not guarded: it is atomic and read by the callback with a relaxed load.
-  std::mutex channelLock;
+  SpinLock channelLock;
 };
 
 // AudioCallback.cpp: SDL's audio callback signature (user data = the console's APU); fills len

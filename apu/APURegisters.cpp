@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <mutex>
 
 #include "apu/APU.h"
 
@@ -108,7 +107,7 @@ void WriteNoise(ApuChannel& ch, unsigned r, uint8_t v) {
 
 void APU::WriteRegister(uint16_t address, uint8_t value) {
   const unsigned lo = address & 0xFF;
-  std::lock_guard<std::mutex> guard(channelLock);
+  std::lock_guard<SpinLock> guard(channelLock);
   if (lo == 0x15) {
     for (int c = 0; c < 4; ++c) channels[c].enabled = (value >> c) & 1;
     return;

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <mutex>
 
 #include "apu/APU.h"
 
@@ -68,7 +67,7 @@ void ClockSweep(ApuChannel& ch, bool onesComplement) {
 }  // namespace
 
 void APU::FrameStep() {
-  std::lock_guard<std::mutex> guard(channelLock);
+  std::lock_guard<SpinLock> guard(channelLock);
   ClockEnvelope(channels[0]);
   ClockEnvelope(channels[1]);
   ClockEnvelope(channels[3]);

@@ -1,7 +1,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include "apu/APU.h"
 
@@ -77,7 +76,7 @@ void AudioCallback(void* userdata, uint8_t* stream, int len) {
   }
   lastProgress.store(progress, std::memory_order_relaxed);
 
-  std::lock_guard<std::mutex> guard(apu->channelLock);
+  std::lock_guard<SpinLock> guard(apu->channelLock);
   for (int i = 0; i < len; ++i) {
     int32_t sum = 0;
     for (ApuChannel& ch : apu->channels) {

@@ -136,6 +136,9 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   latchBoard = cpu.ppu.patternLatch != nullptr;
   // Boards with registers or memory below $8000 see those writes; the others cost the bus nothing.
   cpu.memory.lowWrites = board->low_writes;
+  // Only board 4's interrupt registers ($C000-$FFFF) feed the scheduler's next event; the cycle
+  // counters of boards 65 and 69 are counted per instruction instead.
+  cpu.memory.eventWritesFrom = mapper4 != nullptr ? 0xC000 : 0x10000;
   board->cart_ram = cpu.memory.sram.data();
   cpu.memory.mapper = std::move(board);
   Mapper& mapper = *cpu.memory.mapper;

@@ -54,6 +54,7 @@ void Memory::WriteIO(uint16_t address, uint8_t value) {
   if (address == 0x4014) {
     PayPPUDebt(*this);
     SpriteDMA(value);
+    statusQuiet = 0;
   } else if (address == 0x4016) {
     controllerShift = 7;  // the written value is not examined
   } else if (address <= 0x4017) {
@@ -76,6 +77,7 @@ void Memory::SyncPPU() {
   const int32_t dots = static_cast<int32_t>(ppuDebt * 3);
   ppuDebt = 0;
   dotsToEvent -= dots;
+  statusQuiet = statusQuiet > dots ? statusQuiet - dots : 0;
   if (ppuLink != nullptr) ppuLink->Run(static_cast<uint32_t>(dots));
 }
 

@@ -44,7 +44,16 @@ class Memory {
   // Always 0 outside RunFrame and under the reference scheduler.
   uint32_t ppuDebt = 0;     // in CPU cycles
   int32_t dotsToEvent = 0;  // dots from the PPU's position to the next interrupt or frame end
-  void SyncPPU();           // console/Memory.cpp
+  // Dots from the PPU's position during which no $2002 bit can change (PPU::StatusQuietDots), or
+  // 0 when not known: a $2002 read whose debt stays short of it is answered without catching up.
+  // Every PPU register write and $4014 forget it, since they can change what it was worked out
+  // from (the mask, sprite size, OAM); catching up counts it down.
+  int32_t statusQuiet = 0;
+  void SyncPPU();  // console/Memory.cpp
 
   bool lowWrites = false;  // the board takes writes to $4020-$7FFF (Mapper::WriteLow)
+  // Cartridge writes from this address up can move the scheduler's next event (board 4's
+  // interrupt registers), so the next event is looked for afresh after them. The loader narrows
+  // it to the board's own registers; until then every cartridge write counts.
+  uint32_t eventWritesFrom = 0x8000;
 };

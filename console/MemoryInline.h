@@ -20,11 +20,22 @@
     memory.SyncPPU();
 }
 
+// Whether a $2002 read may be answered with the debt unpaid: the dots owed cannot reach a dot
+// that changes a status bit, so the PPU would give the same bits after catching up.
+[[gnu::always_inline]] inline bool StatusSettled(Memory& memory) {
+  if (memory.ppuDebt == 0) return false;
+  if (memory.statusQuiet <= 0) memory.statusQuiet = memory.ppuLink->StatusQuietDots();
+  return static_cast<int32_t>(memory.ppuDebt * 3) < memory.statusQuiet;
+}
+
 inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
   switch (region & 7) {
     case 0:
       return memory.ram[address & 0x07FF];
     case 1:
+      if ((address & 7) == 2 && memory.ppuLink != nullptr && StatusSettled(memory)) {
+        return memory.ppuLink->ReadStatus();
+      }
       PayPPUDebt(memory);
       return memory.ppuLink != nullptr ? memory.ppuLink->ReadRegister(address & 7) : 0;
     case 2:
@@ -62,6 +73,7 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
     case 1:
       PayPPUDebt(memory);
       if (memory.ppuLink != nullptr) memory.ppuLink->WriteRegister(address & 7, value);
+      memory.statusQuiet = 0;
       return;
     case 2:
       memory.WriteIO(address, value);
@@ -73,10 +85,12 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
       memory.sram[address & 0x1FFF] = value;
       return;
     default:
-      // Boards switch pattern memory and mirroring, and board 4 moves its interrupt line: the
-      // PPU catches up first, and the scheduler looks for its next event afresh afterwards.
+      // Boards switch pattern memory and mirroring: the PPU catches up first. Board 4's
+      // interrupt registers move its interrupt line: the scheduler then looks for its next event
+      // afresh. Other bank writes leave the event where it was, so the dots after them still
+      // run in tiles.
       PayPPUDebt(memory);
-      memory.dotsToEvent = 0;
+      if (address >= memory.eventWritesFrom) memory.dotsToEvent = 0;
       if (memory.mapper != nullptr) memory.mapper->Write(address & 0x7FFF, value);
       return;
   }

@@ -159,27 +159,17 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
   }
 }
 
-constexpr int32_t kDotsPerLine = 341;
-constexpr int32_t kDotsPerFrame = 262 * kDotsPerLine;
-
-// Dots from the PPU's position until the dot (line s, dot d) has been run, counting that dot.
-inline int32_t DotsUntil(const PPU& ppu, int32_t s, int32_t d) {
-  const int32_t now = (ppu.scanline + 1) * kDotsPerLine + static_cast<int32_t>(ppu.dot);
-  const int32_t then = (s + 1) * kDotsPerLine + d;
-  return (then - now + kDotsPerFrame) % kDotsPerFrame + 1;
-}
-
 // The dots the PPU may run before something happens that the CPU must meet at an instruction
 // boundary: the start of vertical blank (NMI, end of frame) or the board 4 interrupt check that
 // will fire. Both depend only on the PPU's position and on board registers, which change only
 // through cartridge writes (and those reset the count).
 inline int32_t DotsToEvent(const NES& nes, const PPU& ppu) {
-  int32_t dots = DotsUntil(ppu, 241, 1);
+  int32_t dots = ppu.DotsUntil(241, 1);
   const Mapper4* board = nes.mapper4;
   if (board != nullptr && board->irq_enabled) {
     // Mapper4Check runs after the dot that leaves ppu.dot at kMapper4Dot on line latch - 1.
     const int32_t line = static_cast<int32_t>(board->irq_latch) - 1;
-    const int32_t irq = DotsUntil(ppu, line, static_cast<int32_t>(kMapper4Dot) - 1);
+    const int32_t irq = ppu.DotsUntil(line, static_cast<int32_t>(kMapper4Dot) - 1);
     if (irq < dots) dots = irq;
   }
   return dots;
@@ -199,6 +189,9 @@ bool RunFrameCatchUp(NES& nes) {
   nes.frame = NES::FrameProgress{};
   memory.ppuDebt = 0;  // a frame ends, and a stop leaves, with the PPU up to date
   memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
+  // The PPU may have been changed from outside since the last frame.
+  memory.statusQuiet = 0;
+  cpu.ppu.ForgetTileColours();
   for (;;) {
     const int32_t debtDots = static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
     if (debtDots >= memory.dotsToEvent) {
@@ -208,6 +201,7 @@ bool RunFrameCatchUp(NES& nes) {
       if (quiet > 0) cpu.ppu.Run(static_cast<uint32_t>(quiet));
       if (RunDotsOneByOne(nes, cpu, debtDots - (quiet > 0 ? quiet : 0))) frameDone = true;
       memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
+      memory.statusQuiet = 0;  // an interrupt may have added dots
     }
 
     InstructionStart start;

@@ -26,6 +26,13 @@ class PPU {
   uint8_t ReadRegister(uint8_t reg);
   void WriteData(uint8_t value);  // $2007 write
   uint8_t ReadData();             // $2007 read
+  // PPUStatus.cpp: a $2002 read (its value; vblank and the write toggle cleared), and how many
+  // dots from the PPU's position can run with no status bit changing: fewer dots than this leave
+  // vblank, the sprite 0 hit and overflow as they are (at least 1).
+  uint8_t ReadStatus();
+  int32_t StatusQuietDots() const;
+  // Dots from the PPU's position until the dot (line s, dot d) has been run, counting that dot.
+  int32_t DotsUntil(int32_t s, int32_t d) const;
 
   // The byte of vram actually used for a nametable address (0x2000 or above) under `mirroring`.
   uint16_t Fold(uint16_t address) const {
@@ -45,6 +52,7 @@ class PPU {
   void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
   // The background's colours for a run of tiles; the palette cannot change during a run.
   struct TileColourTable {
+    TileColourTable() = default;
     explicit TileColourTable(const uint8_t* palette);  // from the 32 bytes at $3F00
     uint8_t byNibble[16];                              // the colour of each shift-register nibble
     uint64_t backdrop;                                 // the backdrop colour in every byte
@@ -134,6 +142,12 @@ class PPU {
   static constexpr uint8_t kSpriteZero = 4;   // sprite 0 is opaque here (and reached by the walk)
   uint8_t spriteLineFlags[256] = {};
   uint8_t spriteLineColour[256] = {};
+
+  // The catch-up renderer's colours, kept from run to run until a palette write, a mask write
+  // or the scheduler's start of a frame (after which anything may have been edited) drops them.
+  TileColourTable tileColours;
+  bool tileColoursKnown = false;
+  void ForgetTileColours() { tileColoursKnown = false; }
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;

@@ -2,7 +2,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <optional>
 
 #include "ppu/PPU.h"
 
@@ -242,7 +241,6 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
 }
 
 void PPU::Run(uint32_t dots) {
-  std::optional<TileColourTable> colours;
   while (dots != 0) {
     const uint32_t d = dot;
     const int s = scanline;
@@ -263,11 +261,15 @@ void PPU::Run(uint32_t dots) {
       continue;
     }
     if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
-      // The palette cannot change during a run: its colours are worked out once.
-      if (!colours) colours.emplace(vram + 0x3F00);
+      // The palette cannot change during a run, and between runs only through a palette write:
+      // its colours are worked out once.
+      if (!tileColoursKnown) [[unlikely]] {
+        tileColours = TileColourTable(vram + 0x3F00);
+        tileColoursKnown = true;
+      }
       if (s < 0 && d == 1) ClearStatusFlags();  // as in StepSlow
       const uint32_t last = d <= 249 ? 249 : 329;
-      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), *colours);
+      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), tileColours);
       continue;
     }
     if (d >= 258 && d <= 320) {

@@ -26,6 +26,7 @@ void PPU::WriteRegister(uint8_t reg, uint8_t value) {
       loopy_t = (loopy_t & ~0x0C00) | ((value & 3) << 10);
       return;
     case 1:  // PPUMASK
+      ForgetTileColours();
       show_sprites = value & 0x10;
       show_background = value & 0x08;
       show_sprites_left = value & 0x04;
@@ -73,6 +74,7 @@ void PPU::WriteData(uint8_t value) {
   if (a >= 0x3000 && a <= 0x3EFF) a -= 0x1000;
   if (a >= 0x3F00) {
     vram[0x3F00 + PaletteIndex(a)] = value;
+    ForgetTileColours();
   } else if (a >= 0x2000) {
     vram[Fold(a) & 0x3FFF] = value;
   } else if (!chr_rom) {
@@ -88,12 +90,8 @@ void PPU::WriteData(uint8_t value) {
 
 uint8_t PPU::ReadRegister(uint8_t reg) {
   switch (reg & 7) {
-    case 2: {  // PPUSTATUS
-      const uint8_t status = (vblank << 7) | (sprite0_hit << 6) | (sprite_overflow << 5);
-      vblank = false;
-      loopy_w = false;
-      return status;
-    }
+    case 2:  // PPUSTATUS
+      return ReadStatus();
     case 4: {  // OAMDATA: the attribute bytes have no bits 2..4
       const uint8_t value = oam[oam_addr];
       return (oam_addr & 3) == 2 ? (value & 0xE3) : value;

@@ -1,6 +1,8 @@
 #include "ppu/SystemPalette.h"
 
-#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
 
 // Each channel is one of eight levels, 255 * n / 7 rounded: 00 24 49 6D 92 B6 DB FF.
 const uint32_t SystemPalette[64] = {
@@ -14,12 +16,53 @@ const uint32_t SystemPalette[64] = {
     0xFFFF6D, 0xB6FF49, 0x92FF6D, 0x49FFDB, 0x92DBFF, 0x929292, 0x000000, 0x000000,
 };
 
-void ConvertFrame(const uint8_t* indices, uint32_t* pixels, size_t count) {
-  // Every byte value's colour, looked up once: the per-pixel work is then one load and a store.
-  static const std::array<uint32_t, 256> colors = [] {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) table[i] = SystemColor(static_cast<uint8_t>(i));
-    return table;
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "two palette bytes are read as one 16-bit index, the first pixel in the low byte");
+
+// The colours of every pair of palette bytes, the first pixel's in the low half: a frame is
+// converted two pixels per lookup. 512 KB, built on first use; a frame touches only the few
+// pairs its colours make.
+const uint64_t* PairColours() {
+  static const std::unique_ptr<uint64_t[]> table = [] {
+    auto pairs = std::make_unique<uint64_t[]>(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+      pairs[i] = SystemColor(static_cast<uint8_t>(i)) |
+                 static_cast<uint64_t>(SystemColor(static_cast<uint8_t>(i >> 8))) << 32;
+    }
+    return pairs;
   }();
-  for (size_t i = 0; i < count; ++i) pixels[i] = colors[indices[i]];
+  return table.get();
+}
+
+// Converts `count` pixels; with kRefill, also leaves kEmptyFrameIndex behind in `refill` (the same
+// buffer as `indices`).
+template <bool kRefill>
+void Convert(const uint8_t* indices, uint8_t* refill, uint32_t* pixels, size_t count) {
+  const uint64_t* pairs = PairColours();
+  constexpr uint32_t kEmpty = kEmptyFrameIndex * 0x01010101u;
+  size_t i = 0;
+  // Four pixels a round, as two pairs of one 32-bit read (taken before `refill` is written).
+  for (; i + 4 <= count; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, indices + i, 4);
+    if constexpr (kRefill) std::memcpy(refill + i, &kEmpty, 4);
+    std::memcpy(pixels + i, &pairs[four & 0xFFFF], 8);
+    std::memcpy(pixels + i + 2, &pairs[four >> 16], 8);
+  }
+  for (; i < count; ++i) {
+    pixels[i] = SystemColor(indices[i]);
+    if constexpr (kRefill) refill[i] = kEmptyFrameIndex;
+  }
+}
+
+}  // namespace
+
+void ConvertFrame(const uint8_t* indices, uint32_t* pixels, size_t count) {
+  Convert<false>(indices, nullptr, pixels, count);
+}
+
+void TakeFrame(uint8_t* indices, uint32_t* pixels, size_t count) {
+  Convert<true>(indices, indices, pixels, count);
 }

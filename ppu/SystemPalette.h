@@ -19,3 +19,7 @@ void ConvertFrame(const uint8_t* indices, uint32_t* pixels, size_t count);
 // What a host refills the frame buffer with once it has taken a frame (the desktop program after
 // presenting, the runner after converting), so that a pixel the next frame leaves undrawn shows.
 inline constexpr uint8_t kEmptyFrameIndex = 63;
+
+// ConvertFrame and the refill in one pass: the frame's colours out, kEmptyFrameIndex left in
+// their place.
+void TakeFrame(uint8_t* indices, uint32_t* pixels, size_t count);

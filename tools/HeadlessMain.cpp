@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
     ++framesRun;
     if (keepFrame) std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
     // What the desktop program does with every frame: present it in 32-bit colour, then refill.
-    ConvertFrame(cpu.ppu.frame_buffer, pixels.get(), kFramePixels);
-    std::memset(cpu.ppu.frame_buffer, kEmptyFrameIndex, sizeof cpu.ppu.frame_buffer);
+    TakeFrame(cpu.ppu.frame_buffer, pixels.get(), kFramePixels);
+    std::memset(cpu.ppu.frame_buffer + kFramePixels, kEmptyFrameIndex,
+                sizeof cpu.ppu.frame_buffer - kFramePixels);
     if (!ok) {
       jammed = true;
       break;

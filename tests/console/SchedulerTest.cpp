@@ -156,6 +156,35 @@ TEST(SchedulerTest, Mapper4StaysQuietWhileDisabled) {
   EXPECT_EQ(nes.console->memory.ram[0x10], 0);
 }
 
+// A cartridge write makes the scheduler look for its next event afresh only when it can move it:
+// board 4's interrupt registers ($C000-$FFFF). Its bank registers, and every other board's
+// writes, leave the count alone, so the dots after them still run a tile at a time.
+TEST(SchedulerTest, OnlyBoard4InterruptRegistersMakeTheNextEventBeLookedForAgain) {
+  NES board4;
+  LoadMapper4(board4, "mapper4-events");
+  NES board1;
+  Load(board1,
+       Image(2, 1, 0x10)
+           .Append(Prg(2, kNop, 0x8000, 0x8000, 0x8000))
+           .Append(std::vector<uint8_t>(8192, 0)),
+       "mapper1-events");
+  struct Case {
+    NES* nes;
+    uint16_t address;
+    bool looksAgain;
+  };
+  const Case cases[] = {
+      {&board4, 0x8000, false}, {&board4, 0x8001, false}, {&board4, 0xA000, false},
+      {&board4, 0xC000, true},  {&board4, 0xC001, true},  {&board4, 0xE000, true},
+      {&board4, 0xE001, true},  {&board1, 0x8000, false}, {&board1, 0xE000, false}};
+  for (const Case& c : cases) {
+    Memory& memory = c.nes->console->memory;
+    memory.dotsToEvent = 1234;
+    memory.Write(c.address, 0x00);
+    EXPECT_EQ(memory.dotsToEvent, c.looksAgain ? 0 : 1234) << std::hex << c.address;
+  }
+}
+
 // Mapper 65: LDA $0200 (4 cycles), NOP (2), then JMP $E004 forever; IRQ handler at $E010.
 void LoadMapper65(NES& nes, const std::string& name) {
   std::vector<uint8_t> prg = Prg(2, kNop, 0xE020, 0xE000, 0xE010);

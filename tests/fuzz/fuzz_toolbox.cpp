@@ -70,9 +70,9 @@ void LookWithoutTouching(Application& app, const std::shared_ptr<CPU_interpreter
   }
   const std::shared_ptr<CPU_interpreter> host = app.nes.console;
   const bool other = host && host != shown;
-  std::lock_guard<std::mutex> shownLock(shown->apu.channelLock);
-  std::unique_lock<std::mutex> hostLock;
-  if (other) hostLock = std::unique_lock<std::mutex>(host->apu.channelLock);
+  std::lock_guard<SpinLock> shownLock(shown->apu.channelLock);
+  std::unique_lock<SpinLock> hostLock;
+  if (other) hostLock = std::unique_lock<SpinLock>(host->apu.channelLock);
   const uint64_t shownCycles = host == shown ? app.nes.cpuCycles : 0;
   consolesnapshot::Snapshot before(*shown, shownCycles);
   std::unique_ptr<consolesnapshot::Snapshot> hostBefore;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ppu/SystemPalette.h"
 
 TEST(SystemPalette, SpotChecks) {
@@ -28,6 +31,31 @@ TEST(SystemPalette, IndicesAboveSixtyThreeUseTheirLowSixBits) {
   for (int x = 0; x < 64; ++x) {
     for (int high : {64, 128, 192}) {
       EXPECT_EQ(SystemColor(high + x), SystemColor(x)) << high + x;
+    }
+  }
+}
+
+// The frame conversion reads pixels two at a time: every byte value must come out as its colour
+// in either place of a pair, for any length, and the refilling form leaves only the empty index.
+TEST(SystemPalette, ConvertAndTakeGiveEveryByteItsColourAtAnyPlaceAndLength) {
+  std::vector<uint8_t> indices(515);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  for (size_t count :
+       {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{514}, size_t{515}}) {
+    std::vector<uint32_t> converted(count + 1, 0xDEADBEEF);
+    std::vector<uint32_t> taken(count + 1, 0xDEADBEEF);
+    std::vector<uint8_t> buffer(indices.begin(), indices.end());
+    ConvertFrame(indices.data(), converted.data(), count);
+    TakeFrame(buffer.data(), taken.data(), count);
+    for (size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(converted[i], SystemColor(indices[i])) << count << " at " << i;
+      ASSERT_EQ(taken[i], converted[i]) << count << " at " << i;
+      ASSERT_EQ(buffer[i], kEmptyFrameIndex) << count << " at " << i;
+    }
+    EXPECT_EQ(converted[count], 0xDEADBEEF) << "written past " << count;
+    EXPECT_EQ(taken[count], 0xDEADBEEF) << "written past " << count;
+    if (count < buffer.size()) {
+      EXPECT_EQ(buffer[count], indices[count]) << "refilled past " << count;
     }
   }
 }
