@@ -52,8 +52,9 @@ class APU {
   // One more executed instruction; a plain relaxed store, cheap enough for every instruction.
   // Only the main thread writes `progress`, so load+store loses no count; the audio callback only
   // needs to see that it changed.
-  void CountInstruction() {
-    progress.store(progress.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  void CountInstruction() { CountInstructions(1); }
+  void CountInstructions(uint32_t n) {
+    progress.store(progress.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
   }
 
   int32_t sequencerStep = 0;          // 0..3

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "cartridge/CycleIrq.h"
 #include "cartridge/Mapper4.h"
+#include "console/MemoryInline.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
 
@@ -40,22 +43,27 @@ inline void CycleIrqCount(CycleIrq* board, int cycles) {
 }
 
 // What follows every instruction, whichever way the PPU is brought along: a cycle counter, a
-// pending board request, and the progress count the audio callback watches.
+// pending board request, and the progress count the audio callback watches. kBoardIrq: the board
+// may request interrupts (the catch-up loop leaves the tests out for the boards that never do).
+template <bool kBoardIrq = true>
 inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles) {
-  CycleIrqCount(nes.cycleIrq, cycles);
-  TakePendingIrq(nes.irqPending, cpu);
+  if constexpr (kBoardIrq) {
+    CycleIrqCount(nes.cycleIrq, cycles);
+    TakePendingIrq(nes.irqPending, cpu);
+  }
   cpu.apu.CountInstruction();
 }
 
 // The same inside a frame, where the APU sequencer also steps each time the frame's budget of
 // CPU cycles passes kApuBudget.
+template <bool kBoardIrq = true>
 inline void FinishFrameInstruction(NES& nes, CPU_interpreter& cpu, int cycles, int& apuCycles) {
   apuCycles += cycles;
   if (apuCycles > kApuBudget) {
     cpu.apu.FrameStep();
     apuCycles = 0;  // the excess is dropped
   }
-  FinishInstruction(nes, cpu, cycles);
+  FinishInstruction<kBoardIrq>(nes, cpu, cycles);
 }
 
 // One dot: the PPU step, the NMI it may raise, and (on a Mapper4 board) the scanline interrupt.
@@ -175,11 +183,43 @@ inline int32_t DotsToEvent(const NES& nes, const PPU& ppu) {
   return dots;
 }
 
+// An instruction that left PC where it was (a JMP to itself, a branch to itself: the idle loop
+// of a game that waits for its NMI) runs again and again with the same effect until something
+// happens. Its repeats up to the next thing that can happen are counted in one go instead of run
+// one by one: the cycles, the PPU debt, the APU budget and the instruction count come out as
+// after as many runs. Repeats read nothing but their own code (from PRG), change no register
+// and write nothing. Stops short of the next event, of the APU sequencer's step, and does nothing
+// while a board's cycle counter runs or a request waits.
+void SkipIdleRepeats(NES& nes, CPU_interpreter& cpu, int cycles, int& apuCycles) {
+  Memory& memory = cpu.memory;
+  const uint8_t* code = CodeBytes(memory, cpu.PC);
+  if (code == nullptr || cycles <= 0) return;
+  const bool jumpsToItself = code[0] == 0x4C && (code[1] | code[2] << 8) == cpu.PC;
+  const bool branchesToItself = (code[0] & 0x1F) == 0x10 && code[1] == 0xFE;
+  if (!jumpsToItself && !branchesToItself) return;
+  if (nes.irqPending != nullptr && *nes.irqPending) return;
+  if (nes.cycleIrq != nullptr && nes.cycleIrq->irq_enabled) return;
+  // The frame loop pays the debt before an instruction once its dots reach the next event: the
+  // k-th repeat starts with cycles * (k - 1) more owed, which must stay short of it.
+  const int64_t room =
+      memory.dotsToEvent - 1 - static_cast<int64_t>(memory.ppuDebt) * kDotsPerCycle;
+  if (room < 0) return;
+  int64_t repeats = room / (kDotsPerCycle * cycles) + 1;
+  // The sequencer steps after the instruction that takes the budget past kApuBudget.
+  repeats = std::min<int64_t>(repeats, (kApuBudget - apuCycles) / cycles);
+  if (repeats <= 0) return;
+  const int64_t skipped = repeats * cycles;
+  nes.cpuCycles += static_cast<uint64_t>(skipped);
+  memory.ppuDebt += static_cast<uint32_t>(skipped);
+  apuCycles += static_cast<int>(skipped);
+  cpu.apu.CountInstructions(static_cast<uint32_t>(repeats));
+}
+
 // The same frame as RunFrameLoop with the PPU running behind the CPU. Before each instruction the
 // debt is paid only if its dots reach the next event; otherwise it grows, and the bus pays it
 // when an access can see the PPU. Events are met with the reference dot loop, so NMI and IRQ are
 // entered on the same dot and before the same instruction as there.
-template <bool kChecking>
+template <bool kChecking, bool kBoardIrq>
 bool RunFrameCatchUp(NES& nes) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
@@ -191,7 +231,6 @@ bool RunFrameCatchUp(NES& nes) {
   memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
   // The PPU may have been changed from outside since the last frame.
   memory.statusQuiet = 0;
-  cpu.ppu.ForgetTileColours();
   for (;;) {
     const int32_t debtDots = static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
     if (debtDots >= memory.dotsToEvent) {
@@ -217,6 +256,7 @@ bool RunFrameCatchUp(NES& nes) {
       if (debugger.WantsAfter()) start = CaptureStart(cpu, debugger.WatchesAccesses());
     }
 
+    const uint16_t pc = cpu.PC;
     const int cycles = cpu.Step();
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) {
@@ -228,11 +268,15 @@ bool RunFrameCatchUp(NES& nes) {
     if constexpr (kChecking) {
       if (nes.debugger.WantsAfter()) nes.debugger.CheckAfter(start, cpu);
     }
-    FinishFrameInstruction(nes, cpu, cycles, apuCycles);
+    FinishFrameInstruction<kBoardIrq>(nes, cpu, cycles, apuCycles);
     if (frameDone) {
       // As in the reference, the frame's last instruction's dots are never run.
       memory.ppuDebt = 0;
       return true;
+    }
+    if constexpr (!kChecking) {
+      if (cpu.PC == pc) [[unlikely]]
+        SkipIdleRepeats(nes, cpu, cycles, apuCycles);
     }
   }
 }
@@ -273,7 +317,13 @@ bool NES::RunFrame(InstructionHook hook, void* context) {
     auto always = [] { return true; };
     ran = checking ? RunFrameLoop<true>(*this, always) : RunFrameLoop<false>(*this, always);
   } else {
-    ran = checking ? RunFrameCatchUp<true>(*this) : RunFrameCatchUp<false>(*this);
+    // Most boards never request an interrupt: their loop leaves those tests out.
+    const bool boardIrq = irqPending != nullptr || cycleIrq != nullptr;
+    if (checking) {
+      ran = boardIrq ? RunFrameCatchUp<true, true>(*this) : RunFrameCatchUp<true, false>(*this);
+    } else {
+      ran = boardIrq ? RunFrameCatchUp<false, true>(*this) : RunFrameCatchUp<false, false>(*this);
+    }
   }
   if (ran && !frame.inProgress) ++framesRun;
   Logger::Instance().EndFrame();  // messages a program can repeat are limited per frame

@@ -38,6 +38,28 @@ void CPU_interpreter::IRQ() {
   PC = ops::ReadVector(*this, 0xFFFE);
 }
 
+namespace {
+
+// The rarer paths of Step, out of line so that the common one needs few registers: code outside
+// a mapped PRG page (RAM, the registers, a page boundary), read byte by byte through the bus...
+[[gnu::noinline]] void FetchThroughBus(Memory& memory, uint16_t pc, uint8_t (&bytes)[3]) {
+  for (int k = 0; k < 3; ++k) {
+    const uint16_t address = static_cast<uint16_t>(pc + k);
+    bytes[k] = BusRead(memory, address, address >> 13);
+  }
+}
+
+// ... and JMP's pointer. Its high byte comes from the same page: JMP ($12FF) reads $12FF and $1200.
+[[gnu::noinline]] uint32_t IndirectTarget(Memory& memory, uint8_t b1, uint8_t b2) {
+  const uint16_t pointer = static_cast<uint16_t>(b2 << 8 | b1);
+  const uint16_t highAt = static_cast<uint16_t>((pointer & 0xFF00) | ((pointer + 1) & 0xFF));
+  const uint8_t low = BusRead(memory, pointer, pointer >> 13);
+  const uint8_t high = BusRead(memory, highAt, highAt >> 13);
+  return static_cast<uint32_t>(high << 8 | low);
+}
+
+}  // namespace
+
 int CPU_interpreter::Step() {
   const uint16_t oldPC = PC;
   // Both operand bytes are fetched for every instruction, whatever its length.
@@ -49,9 +71,11 @@ int CPU_interpreter::Step() {
     b1 = code[1];
     b2 = code[2];
   } else {
-    opcode = BusRead(memory, oldPC, oldPC >> 13);
-    b1 = BusRead(memory, next1, next1 >> 13);
-    b2 = BusRead(memory, next2, next2 >> 13);
+    uint8_t bytes[3];
+    FetchThroughBus(memory, oldPC, bytes);
+    opcode = bytes[0];
+    b1 = bytes[1];
+    b2 = bytes[2];
   }
   const OpcodeInfo& info = opcodeTable[opcode];
 
@@ -96,16 +120,10 @@ int CPU_interpreter::Step() {
       length = 3;
       break;
     }
-    case Indirect: {
-      // The pointer's high byte comes from the same page: JMP ($12FF) reads $12FF and $1200.
-      const uint16_t pointer = static_cast<uint16_t>(b2 << 8 | b1);
-      const uint16_t highAt = static_cast<uint16_t>((pointer & 0xFF00) | ((pointer + 1) & 0xFF));
-      const uint8_t low = BusRead(memory, pointer, pointer >> 13);
-      const uint8_t high = BusRead(memory, highAt, highAt >> 13);
-      operandAddress = static_cast<uint32_t>(high << 8 | low);
+    case Indirect:
+      operandAddress = IndirectTarget(memory, b1, b2);
       length = 3;
       break;
-    }
     case IndirectX: {
       const uint8_t zero = static_cast<uint8_t>(b1 + X);
       const uint8_t low = BusRead(memory, zero, 0);
@@ -129,12 +147,15 @@ int CPU_interpreter::Step() {
   jumped = false;
   info.execute(*this);
 
-  int cycles = info.cycles;
-  if (crossed && pageCrossPenalty) ++cycles;
-  if (info.mode == Relative && (jumped || PC != oldPC)) {
+  int cycles = info.cycles + (crossed && pageCrossPenalty ? 1 : 0);
+  if (!jumped && PC == oldPC) [[likely]] {
+    PC = static_cast<uint16_t>(oldPC + length);
+    return cycles;
+  }
+  // A taken branch: one more cycle, and another when it lands on a different page.
+  if (info.mode == Relative) {
     ++cycles;
     if ((next2 ^ PC) & 0xFF00) ++cycles;
   }
-  if (!jumped && PC == oldPC) PC = static_cast<uint16_t>(oldPC + length);
   return cycles;
 }

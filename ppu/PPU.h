@@ -50,13 +50,24 @@ class PPU {
   // result as as many Steps.
   void Run(uint32_t dots);
   void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
-  // The background's colours for a run of tiles; the palette cannot change during a run.
+  // The background's colours for runs of tiles, worked out from the 32 palette bytes it keeps
+  // a copy of: the palette cannot change during a run, and Run rebuilds the table only when the
+  // bytes differ from its copy.
   struct TileColourTable {
-    TileColourTable() = default;
-    explicit TileColourTable(const uint8_t* palette);  // from the 32 bytes at $3F00
-    uint8_t byNibble[16];                              // the colour of each shift-register nibble
-    uint64_t backdrop;                                 // the backdrop colour in every byte
-    uint64_t terms[4][3];  // per palette: c0 ^ c1, c0 ^ c2, c0 ^ c1 ^ c2 ^ c3
+    void Build(const uint8_t* palette);  // from the 32 bytes at $3F00
+    bool Matches(const uint8_t* palette) const;
+    uint8_t source[32];
+    uint8_t byNibble[16];  // the colour of each shift-register nibble
+    uint64_t backdrop;     // the backdrop colour in every byte
+    // Per palette and pattern byte, eight pixels' shares of their colours, one byte each: the
+    // low plane's (with the backdrop), the high plane's, and both planes' where both are set.
+    // The colours of a pattern row are low[l] ^ high[h] ^ both[l & h].
+    struct Shares {
+      uint64_t low[256];
+      uint64_t high[256];
+      uint64_t both[256];
+    };
+    Shares shares[4];
   };
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
@@ -69,6 +80,7 @@ class PPU {
   void FetchBackground(uint32_t d);
   void ShiftBackground(uint32_t d);
   void EvaluateSprites(int s);
+  void BuildLineMasks();  // lineMasks from OAM and the sprite size
   void CopySpriteList();
   uint8_t BackgroundPixel(uint32_t x, uint32_t& p) const;
   uint8_t SpritePixel(uint32_t x, int y, uint8_t colour, uint32_t p);
@@ -143,11 +155,21 @@ class PPU {
   uint8_t spriteLineFlags[256] = {};
   uint8_t spriteLineColour[256] = {};
 
-  // The catch-up renderer's colours, kept from run to run until a palette write, a mask write
-  // or the scheduler's start of a frame (after which anything may have been edited) drops them.
+  // Which OAM entries each line's evaluation finds in range (bit i: entry i), worked out once for
+  // the OAM and sprite size they were built from and rebuilt when either differs: evaluation then
+  // walks only the entries in range instead of all 64.
+  uint64_t lineMasks[240] = {};
+  uint8_t maskedOam[256] = {};
+  bool maskedTall = false;
+  bool lineMasksBuilt = false;
+  // Set while a catch-up run is going, in which OAM cannot change: the masks are checked against
+  // OAM once per run then (lineMasksChecked), not once per line.
+  bool inRun = false;
+  bool lineMasksChecked = false;
+
+  // The catch-up renderer's colours, kept from run to run while the palette stays the same.
   TileColourTable tileColours;
   bool tileColoursKnown = false;
-  void ForgetTileColours() { tileColoursKnown = false; }
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;

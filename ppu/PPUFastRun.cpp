@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "ppu/PPU.h"
 
@@ -35,15 +36,6 @@ constexpr std::array<uint64_t, 256> MakeByteSpread() {
 constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-// The eight background colours of a pattern row under one palette, one per byte in screen order.
-// A byte is c0, c1, c2 or c3 by its pattern bits; as c0 ^ (l * (c0 ^ c1)) ^ (h * (c0 ^ c2)) ^
-// (l * h * (c0 ^ c1 ^ c2 ^ c3)) the four cases come out right, and since l and h are bytes of 0
-// or 1 the products never carry between bytes.
-[[gnu::always_inline]] inline uint64_t TileColours(uint64_t low, uint64_t high, uint64_t backdrop,
-                                                   const uint64_t (&terms)[3]) {
-  return backdrop ^ (low * terms[0]) ^ (high * terms[1]) ^ ((low & high) * terms[2]);
-}
-
 // The eight bytes from byte `fine` on of the sixteen in `left` then `right`.
 [[gnu::always_inline]] inline uint64_t Window(uint64_t left, uint64_t right, uint32_t fineBits) {
   // Two shifts on the right, so that fine X = 0 shifts by 64 without a shift of 64.
@@ -52,7 +44,11 @@ constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 }  // namespace
 
-PPU::TileColourTable::TileColourTable(const uint8_t* palette) {
+// A byte of a row is c0, c1, c2 or c3 by its pattern bits l and h; as
+// c0 ^ (l * (c0 ^ c1)) ^ (h * (c0 ^ c2)) ^ (l * h * (c0 ^ c1 ^ c2 ^ c3)) the four cases come out
+// right, and since the spread bytes are 0 or 1 the products never carry between bytes.
+void PPU::TileColourTable::Build(const uint8_t* palette) {
+  std::memcpy(source, palette, sizeof source);
   for (uint32_t n = 0; n < 16; ++n) byNibble[n] = palette[(n & 3) != 0 ? n : 0];
   const uint64_t c0 = palette[0];
   backdrop = kEveryByte * c0;
@@ -60,10 +56,17 @@ PPU::TileColourTable::TileColourTable(const uint8_t* palette) {
     const uint64_t c1 = palette[4 * a + 1];
     const uint64_t c2 = palette[4 * a + 2];
     const uint64_t c3 = palette[4 * a + 3];
-    terms[a][0] = c0 ^ c1;
-    terms[a][1] = c0 ^ c2;
-    terms[a][2] = c0 ^ c1 ^ c2 ^ c3;
+    Shares& table = shares[a];
+    for (uint32_t b = 0; b < 256; ++b) {
+      table.low[b] = backdrop ^ kByteSpread[b] * (c0 ^ c1);
+      table.high[b] = kByteSpread[b] * (c0 ^ c2);
+      table.both[b] = kByteSpread[b] * (c0 ^ c1 ^ c2 ^ c3);
+    }
   }
+}
+
+bool PPU::TileColourTable::Matches(const uint8_t* palette) const {
+  return std::memcmp(source, palette, sizeof source) == 0;
 }
 
 // Moves the counters on by n dots, at most to the start of the next line, as StepSlow does.
@@ -114,27 +117,18 @@ void PPU::BuildSpriteLine(int y) {
 //
 // The fetches: within a line only coarse X and the horizontal nametable bit of loopy_v move, and
 // the mirroring fold leaves coarse X alone, so each of the two nametables the line can reach has
-// one row of names and one row of attribute bytes, indexed by coarse X.
+// one row of names and one row of attribute bytes, indexed by coarse X. Each tile's fetches are
+// the next tile's pixels: the latches as the run finds them are its first tile's.
 //
 // The pixels: the shift registers hold the tile being shown and, after each reload, the next
 // one; the eight pixels of a tile's dots are the sixteen of the two from fine X on. So each tile
 // is coloured once, eight bytes at a time, and the pixels are a window over two tiles' bytes.
 uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours) {
-  // No line fetches more tiles than this (32 visible, 2 ahead), which bounds the arrays below.
+  // No line fetches more tiles than this (32 visible, 2 ahead).
   static constexpr uint32_t kMaxTiles = 34;
   if (count == 0) return 0;
   count = std::min(count, kMaxTiles);
 
-  // First every tile's fetches: entry 0 holds the latches as the run finds them, entry i + 1 what
-  // the run's tile i fetches. Phase 1 (the reload, the name byte) and phases 3, 5, 7 and 0
-  // (attribute byte, pattern bytes, the tile's palette), then coarse X, into the horizontally
-  // next nametable after column 31.
-  uint8_t lows[kMaxTiles + 1];
-  uint8_t highs[kMaxTiles + 1];
-  uint8_t palettes[kMaxTiles + 1];
-  lows[0] = patternLowLatch;
-  highs[0] = patternHighLatch;
-  palettes[0] = attributeBits;
   const uint8_t* rows[2][2];  // [nametable][names, attribute bytes]
   for (uint16_t h = 0; h < 2; ++h) {
     const uint16_t f = Fold(static_cast<uint16_t>((loopy_v & 0x0BE0) | (h << 10)));
@@ -147,21 +141,33 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
   uint32_t page = (loopy_v >> 10) & 1;  // the horizontal nametable bit
   const uint8_t* names = rows[page][0];
   const uint8_t* attributes = rows[page][1];
-  for (uint32_t i = 1; i <= count; ++i) {
+  // Phase 1 (the reload, the name byte) and phases 3, 5, 7 and 0 (attribute byte, pattern bytes,
+  // the tile's palette), then coarse X, into the horizontally next nametable after column 31.
+  // Columns 2k and 2k + 1 share a palette, and a pair never straddles the wrap at column 32: the
+  // palette is worked out for the first of a pair (and for the run's first tile).
+  const auto pairPaletteAt = [&] {
+    return static_cast<uint8_t>(attributes[column >> 2] >> (attributeShift + (column & 2)));
+  };
+  uint8_t pairPalette = pairPaletteAt();
+  const auto fetch = [&](uint8_t& low, uint8_t& high, uint8_t& palette) {
     const uint32_t tile = names[column];
-    lows[i] = patterns[16u * tile];
-    highs[i] = patterns[16u * tile + 8];
-    palettes[i] = static_cast<uint8_t>(attributes[column >> 2] >> (attributeShift + (column & 2)));
+    low = patterns[16u * tile];
+    high = patterns[16u * tile + 8];
+    if ((column & 1) == 0) pairPalette = pairPaletteAt();
+    palette = pairPalette;
     if (++column == 32) {
       column = 0;
       page ^= 1;
       names = rows[page][0];
       attributes = rows[page][1];
     }
-  }
+  };
 
-  // Then, before dot 257 of a visible line, the pixels (see above: a window over two tiles).
+  // The tile the run is at (its fetches, made earlier) and the one before it.
+  uint8_t low = patternLowLatch, high = patternHighLatch, palette = attributeBits;
+  uint8_t lastLow = low, lastHigh = high, lastPalette = palette;
   if (s >= 0 && d <= 249) {
+    // Before dot 257 of a visible line: the pixels too (see above: a window over two tiles).
     const uint32_t fineBits = 8 * (loopy_x & 7);
     uint32_t x = d - 1;
     uint8_t* out = frame_buffer + s * 256 + x;
@@ -174,40 +180,64 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
       shown |= static_cast<uint64_t>(colours.byNibble[nibble]) << (8 * k);
       shownOpaque |= static_cast<uint64_t>((nibble & 3) != 0) << (8 * k);
     }
+    // Sprites only where the line's list covers a column (none at all on most lines); the
+    // background off in the leftmost eight pixels only for a run from the line's start.
+    const bool sprites = show_sprites && lineSpriteCount != 0;
+    bool background = show_background && (x >= 8 || show_background_left);
     bool spritesBuilt = false;
-    for (uint32_t i = 0; i < count; ++i, x += 8, out += 8) {
-      const uint64_t lowBytes = kByteSpread[lows[i]];
-      const uint64_t highBytes = kByteSpread[highs[i]];
-      const uint64_t next =
-          TileColours(lowBytes, highBytes, colours.backdrop, colours.terms[palettes[i] & 3]);
-      const uint64_t nextOpaque = lowBytes | highBytes;
-      const bool background = show_background && (x >= 8 || show_background_left);
-      uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
-      const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
-      if (cover != 0 && show_sprites) [[unlikely]] {
-        if (!spritesBuilt) {
-          BuildSpriteLine(s);
-          spritesBuilt = true;
+    // The tile loop, with or without the sprite mixing (decided once for the run).
+    const auto draw = [&](auto withSprites) {
+      for (uint32_t i = 0; i < count; ++i, x += 8, out += 8) {
+        lastLow = low;
+        lastHigh = high;
+        lastPalette = palette;
+        fetch(low, high, palette);
+        const TileColourTable::Shares& share = colours.shares[lastPalette & 3];
+        const uint64_t next =
+            share.low[lastLow] ^ share.high[lastHigh] ^ share.both[lastLow & lastHigh];
+        uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
+        if constexpr (decltype(withSprites)::value) {
+          // Which pixels of the background are opaque matters only under sprites.
+          const uint64_t nextOpaque = kByteSpread[lastLow] | kByteSpread[lastHigh];
+          const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
+          if (cover != 0) {
+            if (!spritesBuilt) {
+              BuildSpriteLine(s);
+              spritesBuilt = true;
+            }
+            const uint64_t opaque = background ? Window(shownOpaque, nextOpaque, fineBits) : 0;
+            pixels = MixSprites(pixels, opaque, x, colours.byNibble[0]);
+          }
+          shownOpaque = nextOpaque;
         }
-        const uint64_t opaque = background ? Window(shownOpaque, nextOpaque, fineBits) : 0;
-        pixels = MixSprites(pixels, opaque, x, colours.byNibble[0]);
+        std::memcpy(out, &pixels, 8);
+        shown = next;
+        background = show_background;
       }
-      std::memcpy(out, &pixels, 8);
-      shown = next;
-      shownOpaque = nextOpaque;
+    };
+    if (sprites) {
+      draw(std::true_type{});
+    } else {
+      draw(std::false_type{});
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      lastLow = low;
+      lastHigh = high;
+      lastPalette = palette;
+      fetch(low, high, palette);
     }
   }
 
   // After eight shifts since the last reload the upper half is the reloaded tile under its
   // palette, the lower half empty; the latches hold the last tile's fetches.
-  const uint32_t reloadBits = palettes[count - 1] & 3u;
-  const uint64_t reloaded =
-      ppu_detail::kSpread[lows[count - 1]] | (ppu_detail::kSpread[highs[count - 1]] << 1);
+  const uint32_t reloadBits = lastPalette & 3u;
+  const uint64_t reloaded = ppu_detail::kSpread[lastLow] | (ppu_detail::kSpread[lastHigh] << 1);
   backgroundShift = (reloaded << 32) | reloadBits * 0x4444444400000000ull;
   attributeLatch = static_cast<uint64_t>(reloadBits) << 34;
-  patternLowLatch = lows[count];
-  patternHighLatch = highs[count];
-  attributeBits = palettes[count];
+  patternLowLatch = low;
+  patternHighLatch = high;
+  attributeBits = palette;
   const uint32_t lastColumn = (column - 1) & 31;
   const uint32_t lastPage = column == 0 ? page ^ 1 : page;
   tileLatch = rows[lastPage][0][lastColumn];
@@ -241,6 +271,7 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
 }
 
 void PPU::Run(uint32_t dots) {
+  inRun = true;
   while (dots != 0) {
     const uint32_t d = dot;
     const int s = scanline;
@@ -261,10 +292,10 @@ void PPU::Run(uint32_t dots) {
       continue;
     }
     if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
-      // The palette cannot change during a run, and between runs only through a palette write:
-      // its colours are worked out once.
-      if (!tileColoursKnown) [[unlikely]] {
-        tileColours = TileColourTable(vram + 0x3F00);
+      // The palette cannot change during a run, and seldom between runs: its colours are
+      // worked out again only when it did.
+      if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+        tileColours.Build(vram + 0x3F00);
         tileColoursKnown = true;
       }
       if (s < 0 && d == 1) ClearStatusFlags();  // as in StepSlow
@@ -292,4 +323,6 @@ void PPU::Run(uint32_t dots) {
     Step();
     --dots;
   }
+  inRun = false;
+  lineMasksChecked = false;
 }

@@ -26,7 +26,6 @@ void PPU::WriteRegister(uint8_t reg, uint8_t value) {
       loopy_t = (loopy_t & ~0x0C00) | ((value & 3) << 10);
       return;
     case 1:  // PPUMASK
-      ForgetTileColours();
       show_sprites = value & 0x10;
       show_background = value & 0x08;
       show_sprites_left = value & 0x04;
@@ -74,7 +73,6 @@ void PPU::WriteData(uint8_t value) {
   if (a >= 0x3000 && a <= 0x3EFF) a -= 0x1000;
   if (a >= 0x3F00) {
     vram[0x3F00 + PaletteIndex(a)] = value;
-    ForgetTileColours();
   } else if (a >= 0x2000) {
     vram[Fold(a) & 0x3FFF] = value;
   } else if (!chr_rom) {

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 
 #include "ppu/PPU.h"
@@ -125,20 +126,39 @@ void PPU::IncrementY() {
 // leave junk in the unused attribute bits and must not get a false sprite 0 hit from it.
 void PPU::EvaluateSprites(int s) {
   nextSpriteCount = 0;
-  if (s < 0 || !show_sprites) return;
-  const int height = tall_sprites ? 16 : 8;
-  for (int i = 0; i < 64; ++i) {
-    const uint8_t* entry = &oam[4 * i];
-    const int y = entry[0];
-    if (s < y || s >= y + height) continue;
+  if (s < 0 || s >= 240 || !show_sprites) return;
+  if (!lineMasksChecked) {
+    if (!lineMasksBuilt || maskedTall != tall_sprites ||
+        std::memcmp(maskedOam, oam, sizeof oam) != 0) [[unlikely]] {
+      BuildLineMasks();
+    }
+    lineMasksChecked = inRun;
+  }
+  for (uint64_t inRange = lineMasks[s]; inRange != 0; inRange &= inRange - 1) {
     if (nextSpriteCount == 8) {
       sprite_overflow = true;
       return;
     }
+    const int i = std::countr_zero(inRange);
     uint8_t* slot = nextSprites[nextSpriteCount++];
-    std::memcpy(slot, entry, 4);
+    std::memcpy(slot, &oam[4 * i], 4);
     slot[2] = i == 0 ? (slot[2] | 0x04) : (slot[2] & ~0x04);
   }
+}
+
+// An entry with Y = y is in range of the evaluations on lines y to y + height - 1.
+void PPU::BuildLineMasks() {
+  std::memset(lineMasks, 0, sizeof lineMasks);
+  const int height = tall_sprites ? 16 : 8;
+  for (int i = 0; i < 64; ++i) {
+    const int y = oam[4 * i];
+    for (int line = y; line < y + height && line < 240; ++line) {
+      lineMasks[line] |= uint64_t{1} << i;
+    }
+  }
+  std::memcpy(maskedOam, oam, sizeof oam);
+  maskedTall = tall_sprites;
+  lineMasksBuilt = true;
 }
 
 // The current-line list, and the columns it spans, so that most pixels skip the sprite walk.

@@ -1,5 +1,10 @@
 #include "ppu/SystemPalette.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -57,12 +62,59 @@ void Convert(const uint8_t* indices, uint8_t* refill, uint32_t* pixels, size_t c
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELMORA_GATHER 1
+
+// Every byte value's colour, for the gathering form below.
+const uint32_t* ByteColours() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> colours{};
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = SystemColor(static_cast<uint8_t>(i));
+    return colours;
+  }();
+  return table.data();
+}
+
+// The same with the processor's gather (AVX2): eight pixels looked up by one instruction. Only
+// called where the processor has it.
+template <bool kRefill>
+[[gnu::target("avx2")]] void ConvertGather(const uint8_t* indices, uint8_t* refill,
+                                           uint32_t* pixels, size_t count) {
+  const auto* colours = reinterpret_cast<const int*>(ByteColours());
+  const __m128i empty = _mm_set1_epi8(static_cast<char>(kEmptyFrameIndex));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + i));
+    if constexpr (kRefill) _mm_storel_epi64(reinterpret_cast<__m128i*>(refill + i), empty);
+    const __m256i looked = _mm256_i32gather_epi32(colours, _mm256_cvtepu8_epi32(eight), 4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), looked);
+  }
+  for (; i < count; ++i) {
+    pixels[i] = SystemColor(indices[i]);
+    if constexpr (kRefill) refill[i] = kEmptyFrameIndex;
+  }
+}
+
+bool HasGather() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+template <bool kRefill>
+void ConvertBest(const uint8_t* indices, uint8_t* refill, uint32_t* pixels, size_t count) {
+#ifdef VELMORA_GATHER
+  if (HasGather()) return ConvertGather<kRefill>(indices, refill, pixels, count);
+#endif
+  Convert<kRefill>(indices, refill, pixels, count);
+}
+
 }  // namespace
 
 void ConvertFrame(const uint8_t* indices, uint32_t* pixels, size_t count) {
-  Convert<false>(indices, nullptr, pixels, count);
+  ConvertBest<false>(indices, nullptr, pixels, count);
 }
 
 void TakeFrame(uint8_t* indices, uint32_t* pixels, size_t count) {
-  Convert<true>(indices, indices, pixels, count);
+  ConvertBest<true>(indices, indices, pixels, count);
 }

@@ -44,6 +44,17 @@ shot() {
   import -window root "$out/$1.png" || fail "screenshot $1 failed"
 }
 
+# Waits up to ten seconds for a line of log.txt to match (a loaded machine may take a while to
+# handle the events just sent); fails with the message when none does.
+wait_log() {
+  local pattern=$1 message=$2
+  for _ in $(seq 100); do
+    grep -qE "$pattern" "$bin/log.txt" && return 0
+    sleep 0.1
+  done
+  fail "$message"
+}
+
 # --- PPU toolboxes ------------------------------------------------------------------------------
 # Opens Debug > Windows > OAM, Palette, Nametable and Patterntable over the running game, keeps a
 # screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank.
@@ -189,15 +200,14 @@ check_breakpoint() {
   sleep 0.3
   xdotool type --delay 40 main_loop
   xdotool key Return
-  sleep 0.5
-  grep -qE $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' "$bin/log.txt" ||
-    fail "typing main_loop into the Breakpoints window added no breakpoint"
+  wait_log $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' \
+    "typing main_loop into the Breakpoints window added no breakpoint"
   # "Run" (Control at 0,350; content from 1,367; the button at 5,5).
   xdotool mousemove --window "$cpu" 11 375 click 1
+  wait_log $'\]\tBreak: execute \$[0-9A-F]{4} \(main_loop\)$' "the game did not stop at main_loop"
   sleep 1
   shot 13-cpu-break
   breaks=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(main_loop\)$' "$bin/log.txt" || true)
-  [[ $breaks -ge 1 ]] || fail "the game did not stop at main_loop"
   local status=400x176+155+405 disassembly=400x400+155+5 labels
   labels=$(count_colour "$out/13-cpu-break.png" "$status" '#A0A0A0')
   [[ $labels -gt 300 ]] || fail "the Breakpoints window shows no status or list ($labels pixels)"
@@ -205,14 +215,17 @@ check_breakpoint() {
   [[ $labels -gt 500 ]] || fail "the disassembly is not drawn at the break ($labels pixels)"
   # "Step over" (5,65): one instruction, then a stop.
   xdotool mousemove --window "$cpu" 11 435 click 1
-  sleep 1
-  grep -qE $'\]\tStopped at \$[0-9A-F]{4}' "$bin/log.txt" || fail "Step over did not stop"
+  wait_log $'\]\tStopped at \$[0-9A-F]{4}' "Step over did not stop"
+  sleep 0.5
   shot 14-cpu-stepped-over
   # "Run": the game goes on and stops at main_loop again in the next frame.
   xdotool mousemove --window "$cpu" 11 375 click 1
-  sleep 1
-  local again
-  again=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(main_loop\)$' "$bin/log.txt" || true)
+  local again=0
+  for _ in $(seq 100); do
+    again=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(main_loop\)$' "$bin/log.txt" || true)
+    [[ $again -gt $breaks ]] && break
+    sleep 0.1
+  done
   [[ $again -gt $breaks ]] || fail "after Run the game did not stop at main_loop again"
   xdotool windowfocus --sync "$win"
 }
