@@ -10,12 +10,7 @@
   .byte $01             ; vertical mirroring: $2000 and $2400 side by side
   .byte 0, 0, 0, 0, 0, 0, 0, 0, 0
 
-PPUCTRL   = $2000
-PPUMASK   = $2001
-PPUSTATUS = $2002
-PPUSCROLL = $2005
-PPUADDR   = $2006
-PPUDATA   = $2007
+.include "picture_rom.inc"
 
 SCROLL_X = 203          ; coarse X 25, fine X 3
 SCROLL_Y = 181          ; coarse Y 22, fine Y 5
@@ -29,21 +24,7 @@ col: .res 1
 .segment "CODE"
 
 reset:
-  sei
-  cld
-  ldx #$FF
-  txs
-  lda #0
-  sta PPUCTRL
-  sta PPUMASK
-  ; The PPU takes writes only once its first frame has ended.
-  bit PPUSTATUS
-@vblank1:
-  bit PPUSTATUS
-  bpl @vblank1
-@vblank2:
-  bit PPUSTATUS
-  bpl @vblank2
+  PPU_START
 
   jsr load_palettes
   jsr fill_pages
@@ -75,17 +56,7 @@ set_scroll:
   rts
 
 load_palettes:
-  lda #$3F
-  sta PPUADDR
-  lda #$00
-  sta PPUADDR
-  ldx #0
-@loop:
-  lda palettes, x
-  sta PPUDATA
-  inx
-  cpx #16
-  bne @loop
+  LOAD_PALETTES palettes, 16
   rts
 
 ; Both stored pages, 960 tiles each, then their attribute bytes (all palette 0 on $2000, palette 1
