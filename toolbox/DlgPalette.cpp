@@ -18,8 +18,8 @@ std::string PaletteHoverText(const PPU& ppu, int x, int y) {
   if (x < 0 || y < 0 || x >= 256 || y >= 32) return "";
   const int address = 0x3F00 + x / 16 + 16 * (y / 16);
   std::string text = FormatString("$%04X: $%02X", address, ppu.vram[address]);
-  // Entry 0 of each sprite palette is never drawn; a program's write to it lands on the
-  // background palette's entry 0.
+  // Entry 0 of a sprite palette is never drawn, and a program's write to it lands on entry 0 of
+  // the background palette of the same number ($3F14 on $3F04).
   if ((address & 0x13) == 0x10) text += FormatString(" (writes go to $%04X)", address - 0x10);
   return text;
 }
