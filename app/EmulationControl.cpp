@@ -45,6 +45,19 @@ bool IsFor(const std::shared_ptr<Toolbox>& toolbox, uint32_t windowID) {
   return toolbox && toolbox->sdlWindowId != 0 && toolbox->sdlWindowId == windowID;
 }
 
+// The pointer moved over a window (inside) or left it: the views that name what lies under the
+// pointer in their titles follow it there.
+void TrackPointer(Application& app, uint32_t windowID, bool inside, int x, int y) {
+  VisitToolboxSlots(app, [&](auto& slot, int) {
+    using Toolbox = typename std::remove_reference_t<decltype(slot)>::element_type;
+    if constexpr (std::is_base_of_v<SurfaceToolbox, Toolbox>) {
+      if (!IsFor(slot, windowID)) return;
+      slot->TrackPointer(inside, x, y);
+      UpdateHoverTitle(*slot);
+    }
+  });
+}
+
 std::string LowerAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -230,6 +243,9 @@ void Application::OnWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       RepaintToolbox(windowID);
       break;
+    case SDL_WINDOWEVENT_LEAVE:
+      TrackPointer(*this, windowID, false, 0, 0);
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       keyboardWindowId = windowID;
       break;
@@ -299,6 +315,7 @@ void Application::OnMouseMotion(const SDL_Event& event) {
     dlgRAM->Draw();  // the frame follows the pointer at once; only changed places are sent
   }
   if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
+  TrackPointer(*this, motion.windowID, true, motion.x, motion.y);
   RefreshToolboxes();
 }
 

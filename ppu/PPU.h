@@ -95,6 +95,21 @@ class PPU {
     sprite0_hit = false;
     sprite_overflow = false;
   }
+  // The counters have just moved to line 0, dot 0: the scroll the picture starts from (after the
+  // pre-render line's copies) is kept for the nametable view. Both schedulers pass here once per
+  // frame, at the move to the next line (StepSlow and PassDots), never inside a run of dots.
+  void RecordFrameStart() {
+    uint16_t v = loopy_v;
+    if (show_background | show_sprites) {
+      // The pre-render line has fetched the first two tiles and moved coarse X on past them
+      // (into the next nametable after column 31): the picture starts two tiles back.
+      const uint16_t column = static_cast<uint16_t>((((v >> 5) & 0x20) | (v & 0x1F)) - 2) & 63;
+      v = static_cast<uint16_t>((v & ~0x041F) | ((column & 0x20) << 5) | (column & 0x1F));
+    }
+    frame_start_v = v;
+    frame_start_x = loopy_x;
+    frame_started = true;
+  }
 
   bool ignore_writes = true;  // until the first frame ends
   uint32_t frame_count = 0;
@@ -115,6 +130,10 @@ class PPU {
   uint16_t loopy_t = 0;
   uint8_t loopy_x = 0;
   bool loopy_w = false;
+  // The scroll of the last frame's top left pixel, in loopy_v's and loopy_x's layout.
+  uint16_t frame_start_v = 0;
+  uint8_t frame_start_x = 0;
+  bool frame_started = false;       // line 0 has begun at least once since power-on
   uint8_t read_buffer = 0;          // $2007 read buffer
   uint8_t frame_buffer[256 * 256];  // palette indices, row-major; rows 0..239 drawn
   uint32_t dot = 0;                 // 0..340

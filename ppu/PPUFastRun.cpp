@@ -81,6 +81,7 @@ inline void PPU::PassDots(uint32_t n) {
     scanline = -1;
     if (++frame_count == 1) ignore_writes = false;
   }
+  if (scanline == 0) RecordFrameStart();
 }
 
 // What SpritePixel's walk finds at every column of line y, for the columns the list spans: the

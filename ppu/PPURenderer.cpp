@@ -31,6 +31,7 @@ uint8_t PPU::StepSlow(uint32_t d, int s) {
       scanline = -1;
       if (++frame_count == 1) ignore_writes = false;
     }
+    if (scanline == 0) RecordFrameStart();
   }
 
   if (s >= 240) {

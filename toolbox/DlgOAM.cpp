@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cpu/CPU.h"
+#include "foundation/StringUtils.h"
 #include "toolbox/TileDrawing.h"
 
 namespace {
@@ -35,6 +36,18 @@ void DrawSprite(const PPU& ppu, int i, SDL_Surface* image, bool tall) {
 
 }  // namespace
 
+std::string OamHoverText(const PPU& ppu, int x, int y, bool tall) {
+  const int cellHeight = tall ? 32 : 16;
+  if (x < 0 || y < 0 || x >= 256 || y >= 4 * cellHeight) return "";
+  const int i = x / 16 + 16 * (y / cellHeight);
+  const uint8_t* sprite = &ppu.oam[4 * i];
+  const uint8_t attributes = sprite[2];
+  static constexpr const char* kFlips[4] = {"no flip", "flip H", "flip V", "flip H+V"};
+  return FormatString("sprite %d: X $%02X, Y $%02X, tile $%02X, palette %d, %s, %s", i, sprite[3],
+                      sprite[0], sprite[1], attributes & 3,
+                      (attributes & 0x20) != 0 ? "behind" : "front", kFlips[(attributes >> 6) & 3]);
+}
+
 DlgOAM::DlgOAM(std::shared_ptr<CPU_interpreter> console)
     : SurfaceToolbox(std::move(console), kWindow, kMessages) {}
 
@@ -58,4 +71,9 @@ void DlgOAM::Refresh() {
     SDL_BlitScaled(image.get(), nullptr, target, &cell);
   }
   Show();
+  UpdateHoverTitle(*this);
+}
+
+std::string DlgOAM::HoverText(int x, int y) const {
+  return OamHoverText(console->ppu, x, y, tallShown);
 }

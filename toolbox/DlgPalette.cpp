@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cpu/CPU.h"
+#include "foundation/StringUtils.h"
 
 namespace {
 
@@ -12,6 +13,16 @@ constexpr SurfaceToolbox::Messages kMessages = {
     "Toolbox palette created", "Cannot create toolbox palette", "Toolbox Palette destroyed."};
 
 }  // namespace
+
+std::string PaletteHoverText(const PPU& ppu, int x, int y) {
+  if (x < 0 || y < 0 || x >= 256 || y >= 32) return "";
+  const int address = 0x3F00 + x / 16 + 16 * (y / 16);
+  std::string text = FormatString("$%04X: $%02X", address, ppu.vram[address]);
+  // Entry 0 of a sprite palette is never drawn, and a program's write to it lands on entry 0 of
+  // the background palette of the same number ($3F14 on $3F04).
+  if ((address & 0x13) == 0x10) text += FormatString(" (writes go to $%04X)", address - 0x10);
+  return text;
+}
 
 DlgPalette::DlgPalette(std::shared_ptr<CPU_interpreter> console)
     : SurfaceToolbox(std::move(console), kWindow, kMessages) {}
@@ -28,4 +39,9 @@ void DlgPalette::Refresh() {
         SDL_MapRGB(target->format, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
   }
   Show();
+  UpdateHoverTitle(*this);
+}
+
+std::string DlgPalette::HoverText(int x, int y) const {
+  return PaletteHoverText(console->ppu, x, y);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cpu/CPU.h"
+#include "foundation/StringUtils.h"
 #include "toolbox/TileDrawing.h"
 
 namespace {
@@ -16,6 +17,17 @@ constexpr SurfaceToolbox::Messages kMessages = {"Toolbox Patterntable created",
 constexpr int kCell = 9;  // 8 pixels of tile and one of black separator
 
 }  // namespace
+
+std::string PatterntableHoverText(int x, int y, int width, int height) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return "";
+  // The image pixel the stretch puts there.
+  const int u = x * DlgPatterntable::kImageWidth / width;
+  const int v = y * DlgPatterntable::kImageHeight / height;
+  if (u % kCell == kCell - 1 || v % kCell == kCell - 1) return "";
+  const int t = u / kCell + 16 * (v / kCell);
+  return FormatString("table $%04X, tile $%02X, address $%04X", 0x1000 * (t / 256), t % 256,
+                      16 * t);
+}
 
 DlgPatterntable::DlgPatterntable(std::shared_ptr<CPU_interpreter> console)
     : SurfaceToolbox(std::move(console), kWindow, kMessages) {}
@@ -45,4 +57,12 @@ void DlgPatterntable::Refresh() {
   // A blit converts to whatever format the window surface has (a plain stretch would not).
   SDL_BlitScaled(image.get(), nullptr, target, nullptr);
   Show();
+  UpdateHoverTitle(*this);
+}
+
+std::string DlgPatterntable::HoverText(int x, int y) const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  return PatterntableHoverText(x, y, width, height);
 }

@@ -12,7 +12,10 @@ SDL_Surface* SurfaceToolbox::NewImage(int width, int height) {
 
 SurfaceToolbox::SurfaceToolbox(std::shared_ptr<CPU_interpreter> console, const WindowSpec& spec,
                                const Messages& messages)
-    : console(std::move(console)), destroyedMessage(messages.destroyed) {
+    : console(std::move(console)),
+      baseTitle(spec.title),
+      title(spec.title),
+      destroyedMessage(messages.destroyed) {
   Logger& log = Logger::Instance();
   window = SDL_CreateWindow(spec.title, spec.x, spec.y, spec.width, spec.height, spec.flags);
   if (window == nullptr) {
@@ -94,6 +97,21 @@ int SurfaceToolbox::WatchWindowEvents(void* self, SDL_Event* event) {
       break;
   }
   return 1;
+}
+
+void SurfaceToolbox::TrackPointer(bool inside, int x, int y) {
+  pointerInside = inside;
+  if (!inside) return;
+  pointerX = x;
+  pointerY = y;
+}
+
+void SurfaceToolbox::SetHoverText(const std::string& hover) {
+  std::string text = baseTitle;
+  if (!hover.empty()) text += " - " + hover;
+  if (text == title) return;
+  title = std::move(text);
+  if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
 }
 
 uint32_t SurfaceToolbox::ImageColour(uint8_t index) {

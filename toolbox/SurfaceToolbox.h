@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CPU_interpreter;
@@ -58,6 +59,13 @@ class SurfaceToolbox {
   // The window black on the display, for a view with nothing to show.
   void ShowBlank();
 
+  // Where the pointer is, as the host's motion and leave events for this window report it.
+  void TrackPointer(bool inside, int x, int y);
+  // The title: the window's own text, then " - " and `hover` unless that is empty. The window is
+  // told only of a change.
+  void SetHoverText(const std::string& hover);
+  const std::string& Title() const { return title; }
+
   // A PPU colour index as an image pixel (0xRRGGBB). Only the low six bits choose the colour, so
   // indices of 64 and more stay inside the system palette.
   static uint32_t ImageColour(uint8_t index);
@@ -67,15 +75,31 @@ class SurfaceToolbox {
   SDL_Window* window = nullptr;              // owned; null when creating it failed
   uint32_t sdlWindowId = 0;                  // the host routes events by it; 0: no window
   ImageFactory imageFactory = NewImage;      // replaceable, so tests can make images fail
+  bool pointerInside = false;                // the pointer is over the window
+  int pointerX = 0;                          // its last place there, in window pixels
+  int pointerY = 0;
 
  private:
   static int WatchWindowEvents(void* self, SDL_Event* event);
 
+  const char* baseTitle;  // the window's own title, which hover texts follow
+  std::string title;      // the title as last set
   const char* destroyedMessage;
   bool imageFailureReported = false;  // the FATAL for a failed image was logged since last Show
   bool displayStale = true;           // the display may not show what was last sent
   std::vector<uint8_t> sentPixels;    // the window surface as last sent to the display
 };
+
+// The title for where the pointer is now: the view's HoverText(x, y) for that point (empty where
+// the point shows nothing to describe), or the plain title once the pointer has left or while
+// there is no console. After a pointer move or leave, and after each refresh, since what lies
+// under a still pointer changes with the machine.
+template <class View>
+void UpdateHoverTitle(View& view) {
+  view.SetHoverText(view.console && view.pointerInside
+                        ? view.HoverText(view.pointerX, view.pointerY)
+                        : std::string());
+}
 
 // Draws a view again after the display lost its pixels, whatever the run state: its picture when
 // it has a console to show, else black. Refreshing a view only reads the console.

@@ -45,6 +45,8 @@ TEST(ConsoleSnapshot, EveryPartOfTheConsoleIsCompared) {
       {"sram[0x1FFF]", [](CPU_interpreter& c) { ++c.memory.sram[0x1FFF]; }},
       {"ppu.vblank", [](CPU_interpreter& c) { c.ppu.vblank = !c.ppu.vblank; }},
       {"ppu.loopy_v", [](CPU_interpreter& c) { ++c.ppu.loopy_v; }},
+      {"ppu.frame_start_v", [](CPU_interpreter& c) { ++c.ppu.frame_start_v; }},
+      {"ppu.frame_start_x", [](CPU_interpreter& c) { ++c.ppu.frame_start_x; }},
       {"ppu.read_buffer", [](CPU_interpreter& c) { ++c.ppu.read_buffer; }},
       {"ppu.vram[0x2000]", [](CPU_interpreter& c) { ++c.ppu.vram[0x2000]; }},
       {"ppu.oam[0xFF]", [](CPU_interpreter& c) { ++c.ppu.oam[0xFF]; }},

@@ -57,7 +57,8 @@ wait_log() {
 
 # --- PPU toolboxes ------------------------------------------------------------------------------
 # Opens Debug > Windows > OAM, Palette, Nametable and Patterntable over the running game, keeps a
-# screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank.
+# screenshot of each toolbox window (7-toolbox-*.png) and checks that none is blank; then the
+# nametable view's outline and hover title.
 ppu_toolboxes() {
   local name id colours
   open_toolbox 0 OAM
@@ -73,7 +74,31 @@ ppu_toolboxes() {
     colours=$(identify -format %k "$out/7-toolbox-$name.png")
     [[ $colours -ge 2 ]] || fail "toolbox $name shows only $colours colour(s)"
   done
+  check_nametable_outline
   xdotool windowfocus --sync "$win"
+}
+
+# The nametable screenshot shows the last frame's 256 x 240 pixels outlined (#FF00C0, no colour of
+# the system palette): a one-pixel frame of 2 x 256 + 2 x 238 pixels however the scroll wraps it.
+# The pointer over the window puts the tile under it in the title; leaving the window takes it out.
+check_nametable_outline() {
+  local id outline title
+  id=$(wait_window '^Velmora - Nametable$')
+  xdotool windowraise "$id"
+  sleep 0.5
+  import -window "$id" "$out/7-toolbox-Nametable-outline.png" || fail "nametable screenshot failed"
+  outline=$(count_colour "$out/7-toolbox-Nametable-outline.png" 512x480+0+0 '#FF00C0')
+  [[ $outline -eq 988 ]] || fail "the nametable view outlines $outline pixels, not 988"
+  # Tile (3, 2) of the top left page.
+  xdotool mousemove --window "$id" 28 20
+  sleep 0.5
+  title=$(xdotool getwindowname "$id")
+  [[ $title =~ ^'Velmora - Nametable - $2043 tile $'[0-9A-F]{2}', attribute $23C0 palette '[0-3]$ ]] ||
+    fail "over tile (3, 2) the nametable title is '$title'"
+  xdotool mousemove --window "$win" 300 250
+  sleep 0.5
+  title=$(xdotool getwindowname "$id")
+  [[ $title == 'Velmora - Nametable' ]] || fail "after leaving, the nametable title is '$title'"
 }
 # --- end of PPU toolboxes -----------------------------------------------------------------------
 

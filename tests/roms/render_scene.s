@@ -11,14 +11,7 @@
   .byte $01             ; vertical mirroring: $2000 and $2400 side by side
   .byte 0, 0, 0, 0, 0, 0, 0, 0, 0
 
-PPUCTRL   = $2000
-PPUMASK   = $2001
-PPUSTATUS = $2002
-OAMADDR   = $2003
-PPUSCROLL = $2005
-PPUADDR   = $2006
-PPUDATA   = $2007
-OAMDMA    = $4014
+.include "picture_rom.inc"
 
 OAM_PAGE  = $0200
 
@@ -41,21 +34,7 @@ pointer: .res 2
 .segment "CODE"
 
 reset:
-  sei
-  cld
-  ldx #$FF
-  txs
-  lda #0
-  sta PPUCTRL
-  sta PPUMASK
-  ; The PPU takes writes only once its first frame has ended.
-  bit PPUSTATUS
-@vblank1:
-  bit PPUSTATUS
-  bpl @vblank1
-@vblank2:
-  bit PPUSTATUS
-  bpl @vblank2
+  PPU_START
 
   jsr load_palettes
   jsr fill_nametable0
@@ -109,17 +88,7 @@ irq:
   rti
 
 load_palettes:
-  lda #$3F
-  sta PPUADDR
-  lda #$00
-  sta PPUADDR
-  ldx #0
-@loop:
-  lda palettes, x
-  sta PPUDATA
-  inx
-  cpx #32
-  bne @loop
+  LOAD_PALETTES palettes, 32
   rts
 
 ; Nametable $2000: a patterned top, the solid bar in tile rows 12-13, another pattern below.

@@ -11,14 +11,7 @@
   .byte $01             ; vertical mirroring
   .byte 0, 0, 0, 0, 0, 0, 0, 0, 0
 
-PPUCTRL   = $2000
-PPUMASK   = $2001
-PPUSTATUS = $2002
-OAMADDR   = $2003
-PPUSCROLL = $2005
-PPUADDR   = $2006
-PPUDATA   = $2007
-OAMDMA    = $4014
+.include "picture_rom.inc"
 
 OAM_PAGE  = $0200
 CTRL      = $88          ; NMI on, sprites from $1000
@@ -32,20 +25,7 @@ frame:    .res 1
 .segment "CODE"
 
 reset:
-  sei
-  cld
-  ldx #$FF
-  txs
-  lda #0
-  sta PPUCTRL
-  sta PPUMASK
-  bit PPUSTATUS
-@vblank1:
-  bit PPUSTATUS
-  bpl @vblank1
-@vblank2:
-  bit PPUSTATUS
-  bpl @vblank2
+  PPU_START
 
   ; Palettes: 32 bytes.
   lda #$3F

@@ -75,6 +75,9 @@ inline void ComparePPU(Diff& d, const PPU& a, const PPU& b) {
   VELMORA_FIELD(loopy_t);
   VELMORA_FIELD(loopy_x);
   VELMORA_FIELD(loopy_w);
+  VELMORA_FIELD(frame_start_v);
+  VELMORA_FIELD(frame_start_x);
+  VELMORA_FIELD(frame_started);
   VELMORA_FIELD(read_buffer);
   VELMORA_FIELD(oam_addr);
   d.Field("ppu.mirroring", static_cast<int>(a.mirroring), static_cast<int>(b.mirroring));

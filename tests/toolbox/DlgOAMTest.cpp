@@ -135,3 +135,43 @@ TEST_F(OAMTest, SpritesNearOrBelowTheBottomOfTheScreenAreDrawnWhole) {
     EXPECT_TRUE(AllPixels(view.window, {16 * 9, 0, 16, 16}, SpriteColour(0, 1))) << "Y " << int(y);
   }
 }
+
+// Hover texts by window point, with the cell height of 8 x 8 and 8 x 16 sprites: the grid's
+// corners, each priority and flip, and the unused attribute bits ignored.
+TEST_F(OAMTest, HoverTextsDescribeTheSpriteUnderThePointer) {
+  const struct {
+    int i;
+    uint8_t y, tile, attributes, x;
+  } sprites[] = {
+      {0, 0x10, 0x41, 0x00, 0x20},  {16, 0x00, 0x00, 0x1C, 0x00}, {17, 0xEF, 0xFE, 0x23, 0xF8},
+      {31, 0x01, 0x02, 0x41, 0x03}, {48, 0x80, 0x81, 0x82, 0x83}, {63, 0xFF, 0xFF, 0xFF, 0xFF},
+  };
+  for (const auto& s : sprites) {
+    const uint8_t bytes[4] = {s.y, s.tile, s.attributes, s.x};
+    std::memcpy(&Ppu().oam[4 * s.i], bytes, 4);
+  }
+  const struct {
+    int x, y;
+    bool tall;
+    const char* text;
+  } cases[] = {
+      {0, 0, false, "sprite 0: X $20, Y $10, tile $41, palette 0, front, no flip"},
+      {15, 15, false, "sprite 0: X $20, Y $10, tile $41, palette 0, front, no flip"},
+      {16, 16, false, "sprite 17: X $F8, Y $EF, tile $FE, palette 3, behind, no flip"},
+      {255, 16, false, "sprite 31: X $03, Y $01, tile $02, palette 1, front, flip H"},
+      {0, 48, false, "sprite 48: X $83, Y $80, tile $81, palette 2, front, flip V"},
+      {255, 63, false, "sprite 63: X $FF, Y $FF, tile $FF, palette 3, behind, flip H+V"},
+      {0, 16, false, "sprite 16: X $00, Y $00, tile $00, palette 0, front, no flip"},
+      {0, 64, false, ""},
+      {256, 0, false, ""},
+      {0, 32, true, "sprite 16: X $00, Y $00, tile $00, palette 0, front, no flip"},
+      {0, 31, true, "sprite 0: X $20, Y $10, tile $41, palette 0, front, no flip"},
+      {0, 96, true, "sprite 48: X $83, Y $80, tile $81, palette 2, front, flip V"},
+      {255, 127, true, "sprite 63: X $FF, Y $FF, tile $FF, palette 3, behind, flip H+V"},
+      {0, 128, true, ""},
+      {-1, 0, true, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OamHoverText(Ppu(), c.x, c.y, c.tall), c.text) << c.x << "," << c.y << " " << c.tall;
+  }
+}

@@ -54,3 +54,38 @@ TEST_F(PaletteTest, BytesOf64AndMoreShowTheColourOfTheirLowSixBits) {
   view.Refresh();
   for (const auto& c : cases) EXPECT_TRUE(Swatch(view, c.entry, c.shown)) << "entry " << c.entry;
 }
+
+// Hover texts by window point: the corners of both rows, and the four sprite entries 0 that a
+// program's writes never reach (they land on the background's, shown there).
+TEST_F(PaletteTest, HoverTextsGiveTheAddressAndTheStoredValue) {
+  for (int e = 0; e < 32; ++e) Ppu().vram[0x3F00 + e] = static_cast<uint8_t>(0x20 + e);
+  const struct {
+    int x, y;
+    const char* text;
+  } cases[] = {
+      {0, 0, "$3F00: $20"},
+      {15, 15, "$3F00: $20"},
+      {16, 0, "$3F01: $21"},
+      {255, 15, "$3F0F: $2F"},
+      {0, 16, "$3F10: $30 (writes go to $3F00)"},
+      {64, 31, "$3F14: $34 (writes go to $3F04)"},
+      {128, 16, "$3F18: $38 (writes go to $3F08)"},
+      {192, 16, "$3F1C: $3C (writes go to $3F0C)"},
+      {16, 16, "$3F11: $31"},
+      {255, 31, "$3F1F: $3F"},
+      {256, 0, ""},
+      {0, 32, ""},
+      {-1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PaletteHoverText(Ppu(), c.x, c.y), c.text) << c.x << "," << c.y;
+  }
+  // Written through $3F10, the value shows at $3F00.
+  PPU& ppu = Ppu();
+  ppu.ignore_writes = false;
+  ppu.WriteRegister(6, 0x3F);
+  ppu.WriteRegister(6, 0x10);
+  ppu.WriteRegister(7, 0x0F);
+  EXPECT_EQ(PaletteHoverText(ppu, 0, 0), "$3F00: $0F");
+  EXPECT_EQ(PaletteHoverText(ppu, 0, 16), "$3F10: $30 (writes go to $3F00)");
+}

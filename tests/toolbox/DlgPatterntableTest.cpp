@@ -132,3 +132,28 @@ TEST_F(PatterntableTest, AnEnlargedWindowIsFilledAtTheNextRefresh) {
   EXPECT_TRUE(AllPixels(view.window, {0, 1148, 576, 4}, 0x000000));
   EXPECT_EQ(Pixel(view.window, 4 * 9 * 8 + 2, 2), Colour(kColour1[0]));  // tile 8
 }
+
+// Hover texts by window point, through the stretch of the default window (2:1) and of a window
+// at the image's own size: first and last tiles of both tables, and the separator lines.
+TEST_F(PatterntableTest, HoverTextsNameTheTableTileAndAddress) {
+  const struct {
+    int x, y, width, height;
+    const char* text;
+  } cases[] = {
+      {0, 0, 288, 576, "table $0000, tile $00, address $0000"},
+      {17, 0, 288, 576, ""},  // the separator after the first column
+      {18, 0, 288, 576, "table $0000, tile $01, address $0010"},
+      {0, 284, 288, 576, "table $0000, tile $F0, address $0F00"},
+      {0, 286, 288, 576, ""},  // the separator below row 15
+      {0, 288, 288, 576, "table $1000, tile $00, address $1000"},
+      {285, 573, 288, 576, "table $1000, tile $FF, address $1FF0"},
+      {287, 575, 288, 576, ""},
+      {48, 19, 144, 288, "table $0000, tile $25, address $0250"},
+      {288, 0, 288, 576, ""},
+      {0, -1, 288, 576, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PatterntableHoverText(c.x, c.y, c.width, c.height), c.text)
+        << c.x << "," << c.y << " in " << c.width << "x" << c.height;
+  }
+}

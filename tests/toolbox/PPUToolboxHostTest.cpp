@@ -62,3 +62,48 @@ TEST_F(PPUToolboxHost, OpenViewsFollowTheGameAfterPacedFramesAndInputWhilePaused
   EXPECT_EQ(log.Count("SUCCESS", "Toolbox Patterntable destroyed."), 1);
   EXPECT_EQ(log.Count("SUCCESS", "Toolbox Palette destroyed."), 1);
 }
+
+// The hover texts through real events: motion over a view's window puts the text for that point
+// after the title, a refresh keeps it up to date under a still pointer, and leaving the window
+// (or moving over another window) restores the title.
+TEST_F(PPUToolboxHost, PointerMotionAndLeavingTheWindowSetTheViewTitles) {
+  for (int item : kViewItems) Command(item);
+  Load(ntscRom);
+  app->RunFrameStep();
+  app->RunFrameStep();
+  PPU& ppu = app->nes.console->ppu;
+  ppu.vram[0x3F11] = 0x2A;
+
+  const struct {
+    SurfaceToolbox* view;
+    int x, y;
+    std::string hovered;
+  } cases[] = {
+      {app->dlgPalette.get(), 20, 20, "Velmora - Palette - $3F11: $2A"},
+      {app->dlgNametable.get(), 511, 0, "Velmora - Nametable - " + NametableHoverText(ppu, 511, 0)},
+      {app->dlgOAM.get(), 32, 0, "Velmora - OAM - " + OamHoverText(ppu, 32, 0, false)},
+      {app->dlgPatterntable.get(), 0, 288,
+       "Velmora - Pattertable - table $1000, tile $00, address $1000"},
+  };
+  for (const auto& c : cases) {
+    const std::string plain = SDL_GetWindowTitle(c.view->window);
+    ASSERT_EQ(c.hovered.rfind(plain + " - ", 0), 0u) << plain;
+    apptest::PushMouseMotion(c.view->sdlWindowId, c.x, c.y);
+    app->PumpEvents();
+    EXPECT_EQ(SDL_GetWindowTitle(c.view->window), c.hovered);
+    apptest::PushWindowEvent(c.view->sdlWindowId, SDL_WINDOWEVENT_LEAVE);
+    app->PumpEvents();
+    EXPECT_EQ(SDL_GetWindowTitle(c.view->window), plain);
+    // Motion over the main window leaves the view's title alone.
+    apptest::PushMouseMotion(c.view->sdlWindowId, c.x, c.y);
+    apptest::PushMouseMotion(mainID, 10, 100);
+    app->PumpEvents();
+    EXPECT_EQ(SDL_GetWindowTitle(c.view->window), c.hovered);
+  }
+
+  // The pointer stays over swatch $3F11 while the game runs: the next refresh shows its new value.
+  ppu.vram[0x3F11] = 0x16;
+  app->RunFrameStep();
+  app->RunFrameStep();
+  EXPECT_STREQ(SDL_GetWindowTitle(app->dlgPalette->window), "Velmora - Palette - $3F11: $16");
+}
