@@ -47,13 +47,6 @@ int HexColumnOf(int k) {
   return kHexColumn + 3 * k + (k >= 8 ? 1 : 0);
 }
 
-// 0-15 for the keys 0-9 and a-f, -1 for any other key.
-int DigitOf(int key) {
-  if (key >= '0' && key <= '9') return key - '0';
-  if (key >= 'a' && key <= 'f') return key - 'a' + 10;
-  return -1;
-}
-
 // The bar: each space's name with a blank on either side, one blank between names.
 int BarColumnOf(int space) {
   int column = 1;
@@ -368,7 +361,7 @@ void DlgMemory::KeyDown(int key) {
       nibblePending = false;
       break;
     default:
-      if (const int digit = DigitOf(key); digit >= 0) TypeDigit(digit);
+      if (const int digit = TextEntry::HexDigit(key); digit >= 0) TypeDigit(digit);
       break;
   }
   Draw();

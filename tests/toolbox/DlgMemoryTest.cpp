@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/NES.h"
 #include "support/LogCapture.h"
@@ -255,6 +257,30 @@ TEST_F(MemoryToolbox, ChangedBytesLightUpAndFade) {
   dlg->Scroll(2);
   dlg->Refresh();
   EXPECT_EQ(Paper(0x05), kBackground);
+}
+
+// The digits are the toolkit font's glyphs: the same byte looks the same wherever it stands, a
+// different byte differently, and the glyphs' ink lies on the place's paper.
+TEST_F(MemoryToolbox, BytesAreDrawnWithTheToolkitFont) {
+  Open("debug_target.nes");
+  Console().memory.ram[0x00] = 0x5A;
+  Console().memory.ram[0x01] = 0x5A;
+  Console().memory.ram[0x02] = 0xA5;
+  for (int i = 0; i <= DlgMemory::kFadeRefreshes; ++i) dlg->Refresh();  // past the highlight
+  const auto pixels = [&](int index) {
+    const SDL_Rect rect = dlg->ByteRect(index);
+    std::vector<uint32_t> block;
+    for (int y = 0; y < rect.h; ++y)
+      for (int x = 0; x < rect.w; ++x) block.push_back(PixelAt(rect.x + x, rect.y + y).Rgb());
+    return block;
+  };
+  const std::vector<uint32_t> first = pixels(0);
+  EXPECT_EQ(pixels(1), first);
+  EXPECT_NE(pixels(2), first);
+  const auto ink = std::count_if(first.begin(), first.end(),
+                                 [](uint32_t rgb) { return rgb != kBackground.Rgb(); });
+  EXPECT_GT(ink, 20) << "the two digits' glyphs";
+  EXPECT_EQ(dlg->TextRow(DlgMemory::kFirstByteRow).substr(8, 8), "5A 5A A5");
 }
 
 TEST_F(MemoryToolbox, TitleNamesTheAddressAndValueUnderThePointer) {
