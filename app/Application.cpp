@@ -9,6 +9,7 @@
 #include "foundation/Logger.h"
 #include "foundation/ResourcePaths.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -43,8 +44,8 @@ SDL_Renderer* CreateMainRenderer(SDL_Window* window) {
 
 Application::Application() = default;
 
-// Members go in reverse declaration order: the toolboxes CPU, RAM, Patterntable, Nametable,
-// Palette, OAM, then the menu bar.
+// Members go in reverse declaration order: the toolboxes Memory, CPU, RAM, Patterntable,
+// Nametable, Palette, OAM, then the menu bar.
 Application::~Application() = default;
 
 bool Application::Init() {

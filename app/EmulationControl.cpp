@@ -10,6 +10,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -27,6 +28,7 @@ void VisitToolboxSlots(Application& app, Visit visit) {
   visit(app.dlgPalette, kMenuPalette);
   visit(app.dlgRAM, kMenuRAM);
   visit(app.dlgCPU, kMenuCPU);
+  visit(app.dlgMemory, kMenuMemory);
 }
 
 // A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the others the console.
@@ -151,7 +153,7 @@ void Application::ResumeSound() {
 
 void Application::OnMenuCommand(const SDL_Event& event) {
   const int identifier = event.user.code;
-  if (identifier < kMenuOpen || identifier > kMenuSound) return;
+  if (identifier < kMenuOpen || identifier > kMenuMemory) return;
   // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
   if (!menu.IsEnabled(identifier)) return;
   Logger& log = Logger::Instance();
@@ -289,6 +291,7 @@ void Application::OnKeyDown(const SDL_Event& event) {
   const SDL_Keycode key = event.key.keysym.sym;
   if (IsFor(dlgRAM, windowID)) dlgRAM->KeyDown(key);
   if (IsFor(dlgCPU, windowID)) dlgCPU->KeyDown(key);
+  if (IsFor(dlgMemory, windowID)) dlgMemory->KeyDown(key);
   if (windowID != 0 && windowID == mainWindowId) {
     if (key == SDLK_ESCAPE) {
       if (state == RunState::Running || state == RunState::Paused) {
@@ -315,6 +318,7 @@ void Application::OnMouseMotion(const SDL_Event& event) {
     dlgRAM->Draw();  // the frame follows the pointer at once; only changed places are sent
   }
   if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
+  if (IsFor(dlgMemory, motion.windowID)) dlgMemory->MouseMotion(motion.x, motion.y);
   TrackPointer(*this, motion.windowID, true, motion.x, motion.y);
   RefreshToolboxes();
 }
@@ -334,6 +338,10 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
     dlgCPU->MouseButton(button.x, button.y, button.button, false);
     clickArmed = false;
   }
+  if (IsFor(dlgMemory, button.windowID)) {
+    dlgMemory->MouseButton(button.x, button.y, button.button);
+    clickArmed = false;
+  }
   RefreshToolboxes();
 }
 
@@ -345,11 +353,11 @@ void Application::OnMouseButtonUp(const SDL_Event& event) {
 }
 
 void Application::OnMouseWheel(const SDL_Event& event) {
-  if (!IsFor(dlgRAM, event.wheel.windowID)) return;
   int notches = event.wheel.y;
   if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
   // Away from the user (positive) goes back towards $0000.
-  dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
+  if (IsFor(dlgRAM, event.wheel.windowID)) dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
+  if (IsFor(dlgMemory, event.wheel.windowID)) dlgMemory->Scroll(-notches * DlgMemory::kWheelRows);
 }
 
 void Application::RefreshToolboxes() {
@@ -365,4 +373,5 @@ void Application::RefreshViewToolboxes() {
   if (dlgPalette) dlgPalette->Refresh();
   if (dlgPatterntable) dlgPatterntable->Refresh();
   if (dlgRAM) dlgRAM->Refresh();
+  if (dlgMemory) dlgMemory->Refresh();
 }

@@ -16,4 +16,5 @@ enum MenuId : int {
   kMenuResetHard = 40011,
   kMenuPause = 40012,
   kMenuSound = 40013,
+  kMenuMemory = 40014,
 };

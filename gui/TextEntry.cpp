@@ -32,6 +32,12 @@ char TextEntry::KeyCharacter(int key, bool shift) {
   }
 }
 
+int TextEntry::HexDigit(int key) {
+  if (key >= '0' && key <= '9') return key - '0';
+  if (key >= 'a' && key <= 'f') return key - 'a' + 10;
+  return -1;
+}
+
 void TextEntry::Draw(SDL_Renderer* renderer) {
   const Uint8 alpha = focused ? 224 : 208;
   const SDL_Rect box{0, 0, w, h};

@@ -21,6 +21,8 @@ class TextEntry : public Widget {
 
   // The character a key gives, or 0 for keys that type nothing; shift as the modifier state says.
   static char KeyCharacter(int key, bool shift);
+  // 0-15 for the keys 0-9 and a-f (the digits typed over a toolbox's byte), -1 for any other key.
+  static int HexDigit(int key);
 
   size_t maxLength;
   std::function<void(std::string& text)> onSubmit;

@@ -42,6 +42,9 @@ class PPU {
     const unsigned m = mirroring & 7;
     return static_cast<uint16_t>((address & ~kClear[m]) | kSet[m]);
   }
+  // PPURegisters.cpp: the byte of vram a PPU bus address reaches, as PPUDATA reaches it: 14 bits,
+  // $3000-$3EFF as $2000-$2EFF, nametables through Fold, the palette's aliases folded.
+  uint16_t VramIndex(uint16_t address) const;
 
   // PPUStep.h (inline: the hot path) and PPURenderer.cpp: one dot. 0 nothing; 1 vertical blank
   // began with NMI disabled; 2 with NMI enabled.

@@ -13,6 +13,16 @@ inline uint16_t PaletteIndex(uint16_t address) {
 
 }  // namespace
 
+uint16_t PPU::VramIndex(uint16_t address) const {
+  // The PPU bus is 14 bits wide: an address past 0x3FFF (the increment can carry loopy_v there)
+  // reaches the same byte as its low 14 bits, palette aliases included.
+  uint16_t a = address & 0x3FFF;
+  if (a >= 0x3F00) return static_cast<uint16_t>(0x3F00 + PaletteIndex(a));
+  if (a >= 0x3000) a -= 0x1000;
+  if (a >= 0x2000) return Fold(a) & 0x3FFF;
+  return a;
+}
+
 void PPU::WriteRegister(uint8_t reg, uint8_t value) {
   switch (reg & 7) {
     case 0:  // PPUCTRL
@@ -67,19 +77,10 @@ void PPU::WriteRegister(uint8_t reg, uint8_t value) {
 }
 
 void PPU::WriteData(uint8_t value) {
-  // The PPU bus is 14 bits wide: an address past 0x3FFF (the increment can carry loopy_v there)
-  // reaches the same byte as its low 14 bits, palette aliases included.
-  uint16_t a = loopy_v & 0x3FFF;
-  if (a >= 0x3000 && a <= 0x3EFF) a -= 0x1000;
-  if (a >= 0x3F00) {
-    vram[0x3F00 + PaletteIndex(a)] = value;
-  } else if (a >= 0x2000) {
-    vram[Fold(a) & 0x3FFF] = value;
-  } else if (!chr_rom) {
-    // A game's clear loop run from $0000 would otherwise wipe pattern data that boards 0, 2
-    // and 7 never copy in again.
-    vram[a] = value;
-  }
+  // A game's clear loop run from $0000 would otherwise wipe pattern data that boards 0, 2 and 7
+  // never copy in again.
+  const uint16_t i = VramIndex(loopy_v);
+  if (i >= 0x2000 || !chr_rom) vram[i] = value;
   if (scanline < 240 && (show_background || show_sprites)) {
     Logger::Instance().OncePerFrame(kLogInfo, "Update of loopy_v during rendering");
   }
@@ -102,16 +103,14 @@ uint8_t PPU::ReadRegister(uint8_t reg) {
 }
 
 uint8_t PPU::ReadData() {
-  uint16_t a = loopy_v & 0x3FFF;
-  if (a >= 0x3000 && a <= 0x3EFF) a -= 0x1000;
+  const uint16_t i = VramIndex(loopy_v);
   uint8_t result;
-  if (a >= 0x3F00) {
+  if (i >= 0x3F00) {
     // Palette reads are not delayed through the buffer.
-    result = vram[0x3F00 + PaletteIndex(a)];
+    result = vram[i];
   } else {
-    if (a >= 0x2000) a = Fold(a);
     result = read_buffer;
-    read_buffer = vram[a];
+    read_buffer = vram[i];
   }
   loopy_v += vram_increment;
   return result;

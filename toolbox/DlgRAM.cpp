@@ -8,6 +8,7 @@
 #include "foundation/Logger.h"
 #include "foundation/ResourcePaths.h"
 #include "foundation/StringUtils.h"
+#include "gui/TextEntry.h"
 #include "toolbox/SurfaceToolbox.h"
 #include "toolbox/TileDrawing.h"
 
@@ -41,13 +42,6 @@ int FloorDiv(int value, int divisor) {
 // Glyph of a hexadecimal digit: "0"-"9" at their ASCII codes, A-F at codes 1-6.
 int GlyphOf(int digit) {
   return digit < 10 ? digit + 48 : digit - 9;
-}
-
-// 0-15 for the keys 0-9 and a-f, -1 for any other key.
-int DigitOf(int key) {
-  if (key >= '0' && key <= '9') return key - '0';
-  if (key >= 'a' && key <= 'f') return key - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -318,7 +312,7 @@ void DlgRAM::KeyDown(int key) {
     Scroll(key == SDLK_PAGEUP ? -kPageRows : kPageRows);
     return;
   }
-  const int digit = DigitOf(key);
+  const int digit = TextEntry::HexDigit(key);
   if (digit < 0) return;  // a pending first digit waits on
   if (!console || window == nullptr) return;
   if (pointedColumn < 0 || pointedColumn >= kColumns || pointedRow < 0 ||

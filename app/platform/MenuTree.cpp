@@ -36,10 +36,11 @@ std::vector<MenuBar::Item> BuildMainMenu() {
                           Command("Reset (soft)", kMenuResetSoft, false),
                           Command("Reset (hard)", kMenuResetHard, false)}),
       Popup("Options", {Popup("Sound", {Command("Enabled", kMenuSound, true, true)})}),
-      Popup("Debug", {Popup("Windows", {Command("OAM", kMenuOAM), Command("Palette", kMenuPalette),
-                                        Command("Nametable", kMenuNametable),
-                                        Command("Patterntable", kMenuPatterntable),
-                                        Command("RAM", kMenuRAM), Command("CPU", kMenuCPU)})}),
+      Popup("Debug",
+            {Popup("Windows", {Command("OAM", kMenuOAM), Command("Palette", kMenuPalette),
+                               Command("Nametable", kMenuNametable),
+                               Command("Patterntable", kMenuPatterntable), Command("RAM", kMenuRAM),
+                               Command("CPU", kMenuCPU), Command("Memory", kMenuMemory)})}),
       Popup("Help", {Command("About", kMenuAbout)}),
   };
 }

@@ -10,6 +10,7 @@
 #include "app/MenuIds.h"
 #include "tests/app/AppFixture.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -20,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kToolboxItems[] = {kMenuOAM,          kMenuPalette, kMenuNametable,
-                                 kMenuPatterntable, kMenuRAM,     kMenuCPU};
+constexpr int kToolboxItems[] = {kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
+                                 kMenuRAM, kMenuCPU,     kMenuMemory};
 
 bool SlotOpen(const Application& app, int identifier) {
   switch (identifier) {
@@ -37,6 +38,8 @@ bool SlotOpen(const Application& app, int identifier) {
       return app.dlgRAM != nullptr;
     case kMenuCPU:
       return app.dlgCPU != nullptr;
+    case kMenuMemory:
+      return app.dlgMemory != nullptr;
     default:
       return false;
   }
@@ -104,7 +107,7 @@ TEST_F(EmulationControl, GreyedItemsDoNothingWithoutAGame) {
 
 TEST_F(EmulationControl, IdentifiersOutsideTheMenuAreIgnored) {
   Load(ntscRom);
-  for (int identifier : {0, 39999, 40014, 40100, -1}) Command(identifier);
+  for (int identifier : {0, 39999, kMenuMemory + 1, 40100, -1}) Command(identifier);
   EXPECT_EQ(app->state, RunState::Running);
   ExpectMenuFor(*app, true, false);
 }

@@ -176,6 +176,7 @@ TEST_F(MenuBarTest, StartsWithTheMainMenuTreeInItsNoGameState) {
       {kMenuPatterntable, "Patterntable", true, false},
       {kMenuRAM, "RAM", true, false},
       {kMenuCPU, "CPU", true, false},
+      {kMenuMemory, "Memory", true, false},
       {kMenuAbout, "About", true, false},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ConsoleSnapshot.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -27,7 +28,8 @@ using ToolboxRefresh = AppFixture;
 TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
   apptest::WriteTestRom(ntscRom, {.sound = true});
   Load(ntscRom);
-  for (int menu : {kMenuCPU, kMenuRAM, kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable})
+  for (int menu :
+       {kMenuCPU, kMenuRAM, kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable, kMenuMemory})
     Command(menu);
   for (int frame = 0; frame < 3; ++frame) app->RunFrameStep();
   Command(kMenuPause);
@@ -52,6 +54,13 @@ TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
       {"palette", [&] { app->dlgPalette->Refresh(); }},
       {"RAM", [&] { app->dlgRAM->Refresh(); }},
       {"CPU", [&] { app->dlgCPU->Refresh(); }},
+      {"Memory, every space",
+       [&] {
+         for (int s = 0; s < kMemorySpaceCount; ++s) {
+           app->dlgMemory->SelectSpace(static_cast<MemorySpace>(s));
+           app->dlgMemory->Refresh();
+         }
+       }},
       {"all, as the host refreshes them", [&] { app->RefreshToolboxes(); }},
   };
   // PRG, work RAM with the stack page, cartridge RAM, a disassembly that wraps past $FFFF, and

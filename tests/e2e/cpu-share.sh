@@ -2,7 +2,7 @@
 # Measures the desktop program's share of one CPU core under Xvfb: first idle with no game, then
 # with a ROM opened through File > Open (the menu and the file chooser, as the end-to-end test
 # does) and running at normal speed, then with the RAM toolbox open beside the game, then with all
-# six toolboxes open (Debug > Windows, as the end-to-end test opens them). The share is the program's user plus system time from
+# seven toolboxes open (Debug > Windows, as the end-to-end test opens them). The share is the program's user plus system time from
 # /proc/PID/stat over a measured interval, divided by the interval. A measurement, not a test:
 # it prints the figures and asserts nothing about them.
 #
@@ -72,10 +72,11 @@ open_toolbox 1 palette
 open_toolbox 2 Nametable
 open_toolbox 3 Patterntable
 open_toolbox 5 CPU
+open_toolbox 6 Memory
 xdotool mousemove --window "$win" 300 250  # the pointer rests on the game, over no toolbox
 sleep 2
 all=$(measure)
 
 echo "velmora CPU share over ${seconds} s each: idle with no game ${idle} %," \
   "running $(basename "$rom") ${running} %, with the RAM toolbox ${ram} %," \
-  "with all six toolboxes ${all} %"
+  "with all seven toolboxes ${all} %"

@@ -4,7 +4,8 @@
 # sound, opens the CPU toolbox (pause, two single steps) and the RAM toolbox (two digits typed over a
 # cell, then over a cell at $07xx after scrolling), raises the CPU toolbox from behind the RAM
 # toolbox with no input and checks it is drawn, stops the game at a breakpoint typed by label and
-# steps over, then leaves with Escape twice and checks the log.
+# steps over, opens the Memory toolbox on the PPU palette, then leaves with Escape twice and checks
+# the log.
 #
 # Usage: tests/e2e/desktop.sh [BUILD_DIR]   (default: build). Screenshots, the audio stream and
 # the program's output land in BUILD_DIR/e2e/.
@@ -255,6 +256,45 @@ check_breakpoint() {
   xdotool windowfocus --sync "$win"
 }
 
+# ---- Memory toolbox ------------------------------------------------------------------------------
+# Debug > Windows > Memory over the game: a click on "PPU" in its space bar, then G, 3f00 and Return
+# go to the palette in the PPU's address space. The hover title names $3F00, the selected byte is
+# drawn in the selection's blue, and the window is kept as 15-memory-palette.png.
+check_memory_toolbox() {
+  open_toolbox 6 Memory
+  local memory width height cell_w cell_h
+  memory=$(wait_window '^Velmora - Memory')
+  sleep 0.5
+  # The window is a grid of 75 x 28 character places of the toolkit's font.
+  eval "$(xdotool getwindowgeometry --shell "$memory")"
+  width=$WIDTH
+  height=$HEIGHT
+  cell_w=$((width / 75))
+  cell_h=$((height / 28))
+  xdotool windowraise "$memory"
+  xdotool windowfocus --sync "$memory"
+  # " PPU " spans columns 35-39 of the bar (row 0).
+  xdotool mousemove --window "$memory" $((37 * cell_w + cell_w / 2)) $((cell_h / 2)) click 1
+  sleep 0.3
+  xdotool key g
+  xdotool type --delay 40 3f00
+  xdotool key Return
+  sleep 0.3
+  # The space's last 24 rows are shown ($3E80-$3FFF): $3F00 starts byte row 8, text row 11; its
+  # first byte's digits are at column 8.
+  xdotool mousemove --window "$memory" $((8 * cell_w + 2)) $((11 * cell_h + 2))
+  sleep 0.5
+  import -window "$memory" "$out/15-memory-palette.png" || fail "screenshot of the Memory toolbox failed"
+  local title blue
+  title=$(xdotool getwindowname "$memory")
+  [[ $title =~ ^Velmora\ -\ Memory\ -\ \$3F00:\ \$[0-9A-F]{2}$ ]] ||
+    fail "the Memory toolbox's title is '$title' over the palette's first byte"
+  blue=$(count_colour "$out/15-memory-palette.png" "${width}x${height}+0+0" '#2850C8')
+  [[ $blue -gt 50 ]] || fail "no selected byte or chosen space in the Memory toolbox ($blue pixels)"
+  xdotool windowfocus --sync "$win"
+}
+# ---- end of Memory toolbox -----------------------------------------------------------------------
+
 win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
@@ -290,6 +330,7 @@ ppu_toolboxes
 check_debug_toolboxes
 check_raised_cpu_toolbox
 check_breakpoint
+check_memory_toolbox
 
 # Escape twice: the first closes the game, the second quits.
 xdotool key --window "$win" Escape

@@ -85,10 +85,11 @@ open_rom() {
 }
 
 # open_toolbox ROW NAME: Debug > Windows > an item of the main window ($win), by its row in the
-# sub-menu (OAM 0 ... RAM 4, CPU 5); returns once $bin/log.txt says the toolbox was created.
+# sub-menu (OAM 0 ... RAM 4, CPU 5, Memory 6); returns once $bin/log.txt says the toolbox was
+# created.
 open_toolbox() {
   local row=$1 name=$2 attempt
-  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU).
+  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU, Memory).
   # The program logs "Toolbox NAME created"; a click that the menu missed (a slow frame under
   # load) is tried again, but never once the toolbox exists, since a second choice closes it.
   for attempt in 1 2 3 4; do

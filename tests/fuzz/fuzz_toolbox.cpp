@@ -40,6 +40,7 @@
 #include "tests/support/ConsoleSnapshot.h"
 #include "tests/support/RawProgram.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -52,8 +53,8 @@ constexpr size_t kFixedBytes = 7;
 constexpr size_t kStepBytes = 4;
 constexpr size_t kMaxSteps = 32;
 constexpr int kMaxFramesPerInput = 8;
-constexpr int kToolboxMenus[] = {kMenuCPU,     kMenuRAM,       kMenuOAM,
-                                 kMenuPalette, kMenuNametable, kMenuPatterntable};
+constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,   kMenuPalette,
+                                 kMenuNametable, kMenuPatterntable, kMenuMemory};
 
 std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
 
@@ -105,6 +106,13 @@ void RefreshAllLooking(Application& app) {
     LookWithoutTouching(app, app.dlgRAM->console, "RAM", [&] { app.dlgRAM->Refresh(); });
   if (app.dlgCPU)
     LookWithoutTouching(app, app.dlgCPU->console, "CPU", [&] { app.dlgCPU->Refresh(); });
+  if (app.dlgMemory)
+    LookWithoutTouching(app, app.dlgMemory->view.console, "Memory", [&] {
+      for (int s = 0; s < kMemorySpaceCount; ++s) {
+        app.dlgMemory->SelectSpace(static_cast<MemorySpace>(s));
+        app.dlgMemory->Refresh();
+      }
+    });
 }
 
 void Command(Application& app, int identifier) {
