@@ -192,6 +192,7 @@ class PPU {
   // The catch-up renderer's colours, kept from run to run while the palette stays the same.
   TileColourTable tileColours;
   bool tileColoursKnown = false;
+  void UpdateTileColours();  // PPUFastRun.cpp
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;

@@ -271,6 +271,15 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
   return pixels;
 }
 
+// The palette cannot change during a run, and seldom between runs: its colours are worked out
+// again only when it did.
+inline void PPU::UpdateTileColours() {
+  if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+    tileColours.Build(vram + 0x3F00);
+    tileColoursKnown = true;
+  }
+}
+
 void PPU::Run(uint32_t dots) {
   inRun = true;
   while (dots != 0) {
@@ -292,13 +301,22 @@ void PPU::Run(uint32_t dots) {
       dots -= n;
       continue;
     }
+    if (d == 0 && s >= 0 && dots > kLastDot) {
+      // A whole visible line, in the order the cases below would take it: dot 0 (the sprite
+      // list), the 32 tiles to dot 257 (with the next line's sprites and row), dot 257 (the
+      // horizontal copy), horizontal blank, the next line's first two tiles, the last dots.
+      UpdateTileColours();
+      Step();
+      RunTiles(1, s, 32, tileColours);
+      Step();
+      PassDots(321 - 258);
+      RunTiles(321, s, 2, tileColours);
+      PassDots(kLastDot + 1 - 337);
+      dots -= kLastDot + 1;
+      continue;
+    }
     if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
-      // The palette cannot change during a run, and seldom between runs: its colours are
-      // worked out again only when it did.
-      if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
-        tileColours.Build(vram + 0x3F00);
-        tileColoursKnown = true;
-      }
+      UpdateTileColours();
       if (s < 0 && d == 1) ClearStatusFlags();  // as in StepSlow
       const uint32_t last = d <= 249 ? 249 : 329;
       dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), tileColours);
