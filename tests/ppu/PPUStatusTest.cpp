@@ -69,7 +69,7 @@ TEST(PPUStatus, QuietDotsNeverHideAChangeOnOurRoms) {
       nes.scheduler = SchedulerMode::Reference;
       const std::string path = (testpaths::TestRomDir() / (std::string(name) + ".nes")).string();
       ASSERT_TRUE(nes.LoadROM(path)) << path;
-      for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(nes.RunFrame());
+      for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(nes.RunFrame());  // rendering is on
       Sampler sampler;
       sampler.rom = name;
       sampler.every = 211;  // instructions between samples: all over the frame
