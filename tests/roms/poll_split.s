@@ -11,14 +11,7 @@
   .byte $01             ; vertical mirroring: $2000 and $2400 side by side
   .byte 0, 0, 0, 0, 0, 0, 0, 0, 0
 
-PPUCTRL   = $2000
-PPUMASK   = $2001
-PPUSTATUS = $2002
-OAMADDR   = $2003
-PPUSCROLL = $2005
-PPUADDR   = $2006
-PPUDATA   = $2007
-OAMDMA    = $4014
+.include "picture_rom.inc"
 
 OAM_PAGE  = $0200
 
@@ -34,22 +27,8 @@ base:    .res 1             ; the nametable being filled: 0 for $2000, 1 for $24
 .segment "CODE"
 
 reset:
-  sei
-  cld
-  ldx #$FF
-  txs
-  lda #0
-  sta PPUCTRL
-  sta PPUMASK
-  sta frame
-  ; The PPU takes writes only once its first frame has ended.
-  bit PPUSTATUS
-@vblank1:
-  bit PPUSTATUS
-  bpl @vblank1
-@vblank2:
-  bit PPUSTATUS
-  bpl @vblank2
+  PPU_START
+  sta frame                 ; A is 0
 
   jsr load_palettes
   jsr fill_nametables
@@ -94,17 +73,7 @@ forever:
   jmp forever
 
 load_palettes:
-  lda #$3F
-  sta PPUADDR
-  lda #$00
-  sta PPUADDR
-  ldx #0
-@loop:
-  lda palettes, x
-  sta PPUDATA
-  inx
-  cpx #32
-  bne @loop
+  LOAD_PALETTES palettes, 32
   rts
 
 ; Both nametables: tile (row + col) and 3 (plus 1 in $2400), a solid bar in tile rows 12-13,
