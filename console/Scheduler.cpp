@@ -169,8 +169,8 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
 
 // The dots the PPU may run before something happens that the CPU must meet at an instruction
 // boundary: the start of vertical blank (NMI, end of frame) or the board 4 interrupt check that
-// will fire. Both depend only on the PPU's position and on board registers, which change only
-// through cartridge writes (and those reset the count).
+// will fire. Both depend only on the PPU's position and on board 4's interrupt registers, whose
+// writes reset the count (Memory::eventWritesFrom).
 inline int32_t DotsToEvent(const NES& nes, const PPU& ppu) {
   int32_t dots = ppu.DotsUntil(241, 1);
   const Mapper4* board = nes.mapper4;

@@ -10,8 +10,8 @@
 // the piece can differ from the dot-by-dot order. A whole tile of background is fetched once and
 // drawn as eight pixels; lines with nothing to do (rendering off, vertical blank, most of
 // horizontal blank) are passed in one step; sprites come from the line's list walked once per
-// column. Everything else (the edge dots, a run that stops mid-tile) goes through Step, the
-// reference.
+// column; a run that starts or stops inside a tile takes that part of the tile in one piece.
+// Only the edge dots (dot 0, dot 257) go through Step, the reference.
 //
 // Nothing outside the PPU changes during a run (the scheduler brings the PPU up to date before
 // any register, DMA or cartridge access), so the registers and pattern memory are constant here.
