@@ -254,49 +254,31 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
 
 // `n` dots from dot d, all inside one tile's eight (dots 1..256 or 321..336 of a line with
 // rendering on), with the same result as as many Steps: a catch-up that starts or stops inside a
-// tile costs in proportion to its dots. Within a tile only its first dot reloads the shift
-// registers and only its last moves coarse X, and the attribute latch stays as the first dot
-// set it; so the fetches are made for the phases the dots cover, the pixels are read from a
-// copy of the registers shifted along, and the registers take the copy at the end.
+// tile costs in proportion to its dots. Within a tile the fetches only fill latches the pixels
+// of the same tile never read (its first dot's reload comes first), so they are made in one go
+// for the phases the dots cover; then each dot's pixel and shift, as the Step of that dot.
 void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
   const uint32_t end = d + n;  // the first dot not run
   if (s < 0 && d == 1) ClearStatusFlags();
-  for (uint32_t e = d | 1; e < end; e += 2) FetchBackground(e);  // phases 1, 3, 5, 7: odd dots
-  uint64_t shift = backgroundShift;
-  if (s >= 0 && d <= 256) {
-    const uint32_t fine = 4 * (loopy_x & 7);
-    for (uint32_t e = d; e < end; ++e) {
+  for (uint32_t e = d; e < end; ++e) FetchBackground(e);
+  const bool visible = s >= 0 && d <= 256;
+  for (uint32_t e = d; e < end; ++e) {
+    if (visible) {
       const uint32_t x = e - 1;
-      const uint32_t nibble = static_cast<uint32_t>((shift << fine) >> 60);
-      const uint32_t p = nibble & 3;
-      const bool background = show_background && (x >= 8 || show_background_left);
-      uint8_t colour = vram[0x3F00 + (background && p != 0 ? nibble : 0)];
+      uint32_t p;
+      uint8_t colour = BackgroundPixel(x, p);
       if (((lineSpriteCover[x >> 6] >> (x & 63)) & 1) && show_sprites &&
           (x >= 8 || show_sprites_left)) {
-        colour = SpritePixel(x, s, colour, background ? p : 0);
+        colour = SpritePixel(x, s, colour, p);
       }
       frame_buffer[s * 256 + x] = colour;
-      shift = ((shift << 4) & ~ppu_detail::kAttributeNibble7) | attributeLatch;
     }
-  } else {
-    for (uint32_t e = d; e < end; ++e) {
-      shift = ((shift << 4) & ~ppu_detail::kAttributeNibble7) | attributeLatch;
-    }
+    ShiftBackground(e);
   }
-  backgroundShift = shift;
   dot = end;
-  if ((end - 1) % 8 == 0) {
-    // The tile's last dot: its palette, then coarse X (ShiftBackground's part of that dot).
-    FetchBackground(end - 1);
-    if ((loopy_v & 0x1F) == 0x1F) {
-      loopy_v = (loopy_v & 0xFFE0) ^ 0x0400;
-    } else {
-      loopy_v += 1;
-    }
-    if (end - 1 == 256) {
-      EvaluateSprites(s);
-      IncrementY();
-    }
+  if (end - 1 == 256) {
+    EvaluateSprites(s);
+    IncrementY();
   }
 }
 
