@@ -219,13 +219,28 @@ check_raised_cpu_toolbox() {
 check_breakpoint() {
   local cpu breaks
   cpu=$(wait_window '^Velmora - CPU$')
-  xdotool windowraise "$cpu"
-  xdotool windowfocus --sync "$cpu"
-  # The entry field of "Breakpoints" (canvas 150,400; content from 151,417; field at 5,4).
-  xdotool mousemove --window "$cpu" 166 426 click 1
-  sleep 0.3
-  xdotool type --delay 40 main_loop
-  xdotool key Return
+  # The entry field of "Breakpoints" (canvas 150,400; content from 151,417; field at 5,4). The
+  # RAM toolbox opens at the same place: the CPU window is raised and focused first, and the
+  # click and typing are tried again (up to three times) should they have reached the other one
+  # (the raise is not waited for by the X server).
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool windowraise "$cpu"
+    xdotool windowfocus --sync "$cpu"
+    sleep 0.5
+    xdotool mousemove --window "$cpu" 166 426 click 1
+    sleep 0.3
+    # A retry first clears what an earlier try may have left in the field.
+    if [[ $attempt -gt 1 ]]; then
+      for _ in $(seq 12); do xdotool key BackSpace; done
+    fi
+    xdotool type --delay 40 main_loop
+    xdotool key Return
+    for _ in $(seq 30); do
+      grep -qE $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' "$bin/log.txt" && break 2
+      sleep 0.1
+    done
+  done
   wait_log $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' \
     "typing main_loop into the Breakpoints window added no breakpoint"
   # "Run" (Control at 0,350; content from 1,367; the button at 5,5).
