@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,9 @@ class Labels {
   bool LoadBeside(const std::string& romPath);
   bool LoadDebugFile(const std::string& path);  // ld65 --dbgfile
   bool LoadLabelFile(const std::string& path);  // ld65 -Ln: "al 00C000 .reset"
+  // The same from a stream already open (`path` names it in the messages); no size check.
+  bool ReadDebugFile(std::istream& in, const std::string& path);
+  bool ReadLabelFile(std::istream& in, const std::string& path);
   void Clear();
 
   // The label standing at address with the banks `memory` maps now; null when none.
@@ -38,9 +42,16 @@ class Labels {
   const Label* Find(const std::string& name) const;
   bool Empty() const { return labels_.empty(); }
   size_t Size() const { return labels_.size(); }
+  const Label& Get(size_t index) const { return labels_[index]; }  // in the order read
 
-  // Files past this size are refused: no assembler writes one that large for a NES game.
+  // Files past this size are refused: no assembler writes one that large for a NES game. Within
+  // it, a file of any content costs time in proportion to its size and memory a small multiple
+  // of it: lines are walked once, only the fields the readers use are kept, and names are cut.
   static constexpr uint64_t kMaxFileBytes = 32u << 20;
+  // A longer name is cut to this many bytes: the disassembly and the breakpoint list show a
+  // name whole on one line, and no developer writes one this long.
+  static constexpr size_t kMaxNameBytes = 255;
+  static constexpr size_t kMaxLabels = 1000000;
 
  private:
   // Clears, then opens a file of at most kMaxFileBytes; false after the WARNING otherwise.
