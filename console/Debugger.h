@@ -65,7 +65,7 @@ bool ReturnsFromCall(uint8_t opcode);
 
 // Why the emulation stopped, for the toolbox's status line.
 struct DebugStop {
-  enum Reason : uint8_t { kNone, kBreakpoint, kStepDone, kTraceLimit } reason = kNone;
+  enum Reason : uint8_t { kNone, kBreakpoint, kStepDone } reason = kNone;
   BreakKind kind = BreakKind::Execute;
   uint16_t address = 0;  // the breakpoint's address hit, or where the step ended
   uint8_t value = 0;     // for read and write breakpoints
@@ -102,12 +102,24 @@ class Debugger {
   void StepOut(const CPU_interpreter& cpu);
   StepGoal goal;
 
-  // The instruction trace: one line per executed instruction in the runner's trace format. Stops
-  // by itself, with a WARNING, once the file has reached limitBytes.
+  // The instruction trace: one line per executed instruction in the runner's trace format.
+  // StartTrace never overwrites a file: it writes to `path`, or when that exists to the first of
+  // path-2, path-3 ... (the number before the extension: trace-2.txt) that does not, and says
+  // which in the log. The trace stops by itself with a WARNING once the file has reached
+  // limitBytes, or with an ERROR naming the file and the system's reason when a write fails (a
+  // full disk); either way TraceEnd says why until the next trace starts.
   bool StartTrace(const std::string& path, uint64_t limitBytes = kTraceLimit);
-  void StopTrace();
+  // Closes the file; false (with the ERROR and TraceEnd) when what was written did not all reach
+  // it.
+  bool StopTrace();
   bool Tracing() const { return trace_ != nullptr; }
+  const std::string& TracePath() const { return tracePath_; }
   static constexpr uint64_t kTraceLimit = uint64_t{1} << 30;
+  static constexpr int kMaxTraceFiles = 9999;  // trace.txt, trace-2.txt ... trace-9999.txt
+  // Why the last trace stopped by itself ("Trace stopped: trace.txt reached its limit of ..."),
+  // empty when it did not; traceEnds counts such ends, so a window can show each once.
+  const std::string& TraceEnd() const { return traceEnd_; }
+  uint32_t TraceEnds() const { return traceEnds_; }
 
   // The last stop; kNone while running. Set by the checking loop, cleared when a frame resumes.
   DebugStop stop;
@@ -126,6 +138,8 @@ class Debugger {
  private:
   bool MappedHere(const Breakpoint& b, const CPU_interpreter& cpu, uint16_t address) const;
   void WriteTrace(const CPU_interpreter& cpu, uint64_t cycles);
+  void EndTrace(const std::string& why);
+  bool CloseTrace(int writeError);
 
   int executeBreakpoints_ = 0;  // enabled ones, counted by Changed
   int accessBreakpoints_ = 0;
@@ -137,4 +151,6 @@ class Debugger {
   uint64_t traceBytes_ = 0;
   uint64_t traceLimit_ = kTraceLimit;
   std::string tracePath_;
+  std::string traceEnd_;
+  uint32_t traceEnds_ = 0;
 };

@@ -60,7 +60,8 @@ class DlgCPU {
   int disassemblyId = 0;
   int controlId = 0;
   int breakpointsId = 0;
-  std::string status;  // the "Breakpoints" window's status line: the last stop or mistake
+  std::string status;           // the "Breakpoints" window's status line: the last stop or mistake
+  uint32_t traceEndsShown = 0;  // the debugger's TraceEnds() last put in the status line
 
  private:
   // The host's machine when it still runs this toolbox's console; null otherwise.

@@ -77,6 +77,10 @@ void DlgCPU::RefreshBreakpoints() {
   window->Add(std::make_shared<Widget>(272, 5, 0, lineHeight, "x: r: w: ADDR-ADDR"));
   if (nes != nullptr && nes->debugger.stop.reason != DebugStop::kNone) {
     status = nes->debugger.StopText(nes->labels, *console);
+  } else if (nes != nullptr && nes->debugger.TraceEnds() != traceEndsShown) {
+    // A trace that stopped by itself (its limit, a full disk) says so once.
+    traceEndsShown = nes->debugger.TraceEnds();
+    status = nes->debugger.TraceEnd();
   }
   window->Add(std::make_shared<Widget>(5, 22, 0, lineHeight, status.empty() ? " " : status));
   if (nes == nullptr) return;
@@ -136,12 +140,15 @@ void DlgCPU::OnNextFrame() {
 void DlgCPU::OnTrace() {
   NES* nes = Machine();
   if (nes == nullptr) return;
-  if (nes->debugger.Tracing()) {
-    nes->debugger.StopTrace();
-    status = "Trace stopped";
-  } else if (nes->debugger.StartTrace(kTraceFile)) {
-    status = std::string("Tracing every instruction to ") + kTraceFile;
+  Debugger& debugger = nes->debugger;
+  if (debugger.Tracing()) {
+    status = debugger.StopTrace() ? "Trace stopped: " + debugger.TracePath() + " closed"
+                                  : debugger.TraceEnd();
+    traceEndsShown = debugger.TraceEnds();
+  } else if (debugger.StartTrace(kTraceFile)) {
+    // An earlier trace is kept: the new one goes to the next free trace-N.txt.
+    status = "Tracing every instruction to " + debugger.TracePath();
   } else {
-    status = std::string("Cannot write ") + kTraceFile;
+    status = std::string("Cannot start a trace in ") + kTraceFile + " (see the log)";
   }
 }

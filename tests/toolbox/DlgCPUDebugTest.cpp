@@ -177,16 +177,39 @@ TEST_F(CpuDebugger, TheTraceSwitchWritesTraceTxtUntilSwitchedOff) {
   host.state = RunState::Paused;
   ClickButton("Trace");
   EXPECT_TRUE(host.nes.debugger.Tracing());
+  dlg->Refresh();
+  EXPECT_EQ(Texts("Breakpoints")[2], "Tracing every instruction to trace.txt");
   ASSERT_TRUE(host.nes.RunFrame());
   ClickButton("Trace");
   EXPECT_FALSE(host.nes.debugger.Tracing());
   dlg->Refresh();
-  EXPECT_EQ(Texts("Breakpoints")[2], "Trace stopped");
+  EXPECT_EQ(Texts("Breakpoints")[2], "Trace stopped: trace.txt closed");
+
+  // A second trace leaves the first whole and goes to trace-2.txt; the status line says where.
+  const std::string first = ReadTextFile(dir / "trace.txt");
+  ClickButton("Trace");
+  dlg->Refresh();
+  EXPECT_EQ(Texts("Breakpoints")[2], "Tracing every instruction to trace-2.txt");
+  ASSERT_TRUE(host.nes.RunFrame());
+  ClickButton("Trace");
+  EXPECT_EQ(ReadTextFile(dir / "trace.txt"), first);
+  EXPECT_GT(ReadTextFile(dir / "trace-2.txt").size(), 1000u);
+
+  // A trace that reaches its limit stops, and the status line says so and why (once: the next
+  // refresh keeps what a later action wrote).
+  ASSERT_TRUE(host.nes.debugger.StartTrace("limited.txt", 4000));
+  ASSERT_TRUE(host.nes.RunFrame());
+  EXPECT_FALSE(host.nes.debugger.Tracing());
+  dlg->Refresh();
+  EXPECT_EQ(Texts("Breakpoints")[2], "Trace stopped: limited.txt reached its limit of 4000 bytes");
+  Type("q:1");
+  dlg->Refresh();
+  EXPECT_EQ(Texts("Breakpoints")[2], "the kind is x:, r: or w:");
   std::filesystem::current_path(saved);
-  const std::string trace = ReadTextFile(dir / "trace.txt");
-  EXPECT_EQ(trace.rfind(FormatString("%04X  A:00", Address("reset")), 0), 0u)
-      << trace.substr(0, 80);
-  EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 1000);
+
+  EXPECT_EQ(first.rfind(FormatString("%04X  A:00", Address("reset")), 0), 0u)
+      << first.substr(0, 80);
+  EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 1000);
 }
 
 }  // namespace
