@@ -1,5 +1,6 @@
 #include "foundation/Logger.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "foundation/StringUtils.h"
@@ -152,7 +153,29 @@ void Logger::Write(int level, const char* format, va_list args) {
   localtime_r(&now, &local);
   if (std::strftime(timeText, sizeof timeText, "%X", &local) == 0) timeText[0] = '\0';
 
-  if (file != nullptr) std::fprintf(file, "[%s][%s]\t%s\n", timeText, levelName, message);
+  if (file != nullptr && !fileCut_) {
+    // Room for the line that tells of the cut is kept below the limit.
+    constexpr uint64_t kCutLineRoom = 160;
+    const uint64_t length =
+        std::strlen(timeText) + std::strlen(levelName) + std::strlen(message) + 5;
+    int written;
+    if (fileBytes_ + length + kCutLineRoom > fileLimit) {
+      fileCut_ = true;
+      written = std::fprintf(file,
+                             "[%s][WARNING]\tThe log stops here: it reached its limit of %llu "
+                             "bytes; later messages go to the terminal only\n",
+                             timeText, static_cast<unsigned long long>(fileLimit));
+      if (console != nullptr) {
+        std::fprintf(console,
+                     "[%s][WARNING]\tlog.txt stops here: it reached its limit of %llu bytes\n",
+                     timeText, static_cast<unsigned long long>(fileLimit));
+      }
+    } else {
+      written = std::fprintf(file, "[%s][%s]\t%s\n", timeText, levelName, message);
+    }
+    if (written < 0) fileFailed_ = true;
+    fileBytes_ += written > 0 ? static_cast<uint64_t>(written) : 0;
+  }
   if (console != nullptr) {
     std::fprintf(console, "[%s][%s]\t%s\n", timeText, levelName, message);
     std::fflush(console);
@@ -166,5 +189,5 @@ void Logger::Write(int level, const char* format, va_list args) {
   }
 
   // Every line is on disk before the call returns, so the log survives a crash that follows.
-  if (file != nullptr) std::fflush(file);
+  if (file != nullptr && (std::fflush(file) != 0 || std::ferror(file))) fileFailed_ = true;
 }

@@ -50,6 +50,16 @@ class Logger {
 
   static const char* LevelName(int level);
 
+  // Whether every line meant for the file reached it (lines left out past fileLimit on purpose
+  // count as reached): false after a failed write, a full disk say.
+  bool FileIntact() const { return !fileFailed_; }
+
+  // log.txt stops growing at fileLimit bytes: a program can make lines at will for as long as it
+  // runs, and the disk is not the program's to fill. The last line written says the log was cut
+  // and why; every line still reaches the console stream.
+  static constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
+  uint64_t fileLimit = kMaxFileBytes;
+
   std::string title;     // caption of the FATAL message box
   FILE* file = nullptr;  // log.txt, truncated at construction; null when it cannot be opened
   bool verbose = false;  // enables INFO and SUCCESS
@@ -77,4 +87,7 @@ class Logger {
   LimitedSite sites_[kLimitedSites];
   uint64_t frame_ = 1;  // sites start at frame 0, so their first call is written
   bool repeatsPending_ = false;
+  uint64_t fileBytes_ = 0;  // written to `file` so far
+  bool fileCut_ = false;    // the limit was reached: nothing more goes to the file
+  bool fileFailed_ = false;
 };

@@ -284,3 +284,61 @@ TEST(Logger, ControlCharactersInMessagesAreEscapedInEverySink) {
   ASSERT_EQ(lines.size(), 2u) << file;
   EXPECT_EQ(lines[0], "SUCCESS|game\\n[12:00:00][SUCCESS]\\tfake\\t\\x1b[2Jx opened");
 }
+
+// A program that logs every frame for hours must not fill the disk: log.txt stops at its limit
+// with one line that says so, and every line (an ERROR after the cut among them) still reaches the
+// terminal.
+TEST(Logger, TheFileStopsAtItsLimitWithALineThatSaysWhyAndTheTerminalGetsEverything) {
+  struct Case {
+    const char* name;
+    uint64_t limit;  // 0: the default
+    int messages;
+    size_t length;
+  };
+  const Case cases[] = {{"small-limit", 4096, 200, 40}, {"default-16-MB", 0, 9000, 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = MakeScratchDir(std::string("logger-limit-") + c.name);
+    ASSERT_EQ(RunInChild(dir,
+                         [&c] {
+                           Logger& log = Logger::Instance();
+                           if (c.limit != 0) log.fileLimit = c.limit;
+                           const std::string text(c.length, 'x');
+                           for (int i = 0; i < c.messages; ++i)
+                             log.Warning("%d %s", i, text.c_str());
+                           log.Error("after the cut");
+                           if (!log.FileIntact()) std::exit(3);
+                         }),
+              0);
+    const uint64_t limit = c.limit != 0 ? c.limit : Logger::kMaxFileBytes;
+    const std::string file = ReadTextFile(dir / "log.txt");
+    EXPECT_LE(file.size(), limit);
+    EXPECT_GT(file.size(), limit - 2 * (c.length + 40));
+    const auto lines = Lines(file);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines.back().find("[WARNING]\tThe log stops here: it reached its limit of " +
+                                std::to_string(limit) + " bytes"),
+              std::string::npos)
+        << lines.back();
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), static_cast<long>(lines.size()));
+    const std::string out = ReadTextFile(dir / "stdout.txt");
+    EXPECT_NE(out.find("[ERROR]\tafter the cut\n"), std::string::npos);
+    EXPECT_NE(out.find(std::to_string(c.messages - 1) + " x"), std::string::npos);
+    EXPECT_EQ(file.find("after the cut"), std::string::npos);
+  }
+}
+
+// A log file whose writes fail (a full disk) is told to whoever asks, so a run can fail for it.
+TEST(Logger, AFailedWriteToTheFileIsKnown) {
+  const auto dir = MakeScratchDir("logger-full");
+  const int code = RunInChild(dir, [] {
+    Logger& log = Logger::Instance();
+    if (!log.FileIntact()) std::exit(2);
+    std::fclose(log.file);
+    log.file = std::fopen("/dev/full", "w");
+    if (log.file == nullptr) std::exit(0);  // no /dev/full: nothing to show
+    log.Error("this cannot reach the disk");
+    std::exit(log.FileIntact() ? 3 : 0);
+  });
+  EXPECT_EQ(code, 0);
+}
