@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ppu/SystemPalette.h"
+#include "tools/OutputFile.h"
 
 namespace {
 
@@ -44,8 +45,20 @@ bool SaveFramePng(const uint8_t* indices, const std::string& path, std::string& 
   }
   SDL_UnlockSurface(surface);
   IMG_Init(IMG_INIT_PNG);  // SDL_image falls back to its built-in writer when this fails
-  const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!saved) error = SDL_GetError();
+  // SDL_image does not look at whether its writes reached the file: it writes through a stream
+  // of ours, whose errors the OutputFile keeps (a full disk shows at the flush).
+  OutputFile file;
+  bool saved = file.Open(path, "wb", error);
+  if (saved) {
+    SDL_RWops* stream = SDL_RWFromFP(file.get(), SDL_FALSE);
+    saved = stream != nullptr && IMG_SavePNG_RW(surface, stream, 1) == 0;
+    if (!saved) error = "cannot write " + path + ": " + SDL_GetError();
+    std::string closeError;
+    if (!file.Close(closeError) && saved) {
+      saved = false;
+      error = closeError;
+    }
+  }
   SDL_FreeSurface(surface);
   IMG_Quit();
   return saved;

@@ -16,6 +16,7 @@
 #include "tools/FrameImage.h"
 #include "tools/HeadlessOptions.h"
 #include "tools/InputScript.h"
+#include "tools/OutputFile.h"
 #include "tools/WavWriter.h"
 
 namespace {
@@ -27,9 +28,9 @@ enum ExitCode : int {
   kExitJammed = 3,
 };
 
-// What the per-instruction hook needs: the trace stream and the instruction limit.
+// What the per-instruction hook needs: the trace file and the instruction limit.
 struct InstructionWatch {
-  FILE* trace = nullptr;
+  OutputFile* trace = nullptr;  // null once a write failed: the run goes on, the error is told
   bool limited = false;
   uint64_t limit = 0;
   uint64_t executed = 0;
@@ -38,7 +39,10 @@ struct InstructionWatch {
 bool BeforeInstruction(void* context, const NES& nes) {
   auto& watch = *static_cast<InstructionWatch*>(context);
   if (watch.limited && watch.executed >= watch.limit) return false;
-  if (watch.trace != nullptr) WriteTraceLine(watch.trace, *nes.console, nes.cpuCycles);
+  if (watch.trace != nullptr &&
+      !watch.trace->Wrote(WriteTraceLine(watch.trace->get(), *nes.console, nes.cpuCycles))) {
+    watch.trace = nullptr;
+  }
   ++watch.executed;
   return true;
 }
@@ -48,11 +52,11 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-struct FileCloser {
-  void operator()(FILE* file) const {
-    if (file != nullptr && file != stdout) std::fclose(file);
-  }
-};
+// An output that did not reach its file: an ERROR, and the run fails if nothing else did.
+void OutputFailed(const std::string& error, int& code) {
+  Logger::Instance().Error("%s", error.c_str());
+  if (code == kExitDone) code = kExitTestFailed;
+}
 
 }  // namespace
 
@@ -113,17 +117,13 @@ int main(int argc, char** argv) {
   const bool until = !nes.debugger.breakpoints.empty();
   bool untilMet = false;
 
-  std::unique_ptr<FILE, FileCloser> trace;
-  if (options.trace == "-") {
-    trace.reset(stdout);
-  } else if (!options.trace.empty()) {
-    trace.reset(std::fopen(options.trace.c_str(), "w"));
-    if (trace == nullptr)
-      return Fail("cannot write the trace file " + options.trace, kExitNotLoaded);
+  OutputFile trace;
+  if (!options.trace.empty() && !trace.Open(options.trace, "w", error)) {
+    return Fail("the trace file: " + error, kExitNotLoaded);
   }
 
   InstructionWatch watch;
-  watch.trace = trace.get();
+  watch.trace = trace.IsOpen() ? &trace : nullptr;
   watch.limited = options.instructions.has_value();
   watch.limit = options.instructions.value_or(0);
   const bool watched = watch.trace != nullptr || watch.limited;
@@ -172,13 +172,24 @@ int main(int argc, char** argv) {
     }
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  trace.reset();
 
   int code = jammed ? kExitJammed : kExitDone;
+  if (trace.IsOpen() && !trace.Close(error)) OutputFailed(error, code);
   if (until && !untilMet && !jammed) {
-    std::fprintf(stderr, "velmora-headless: --until-%s not met in %llu frames\n",
-                 options.untilPc.empty() ? "write" : "pc",
-                 static_cast<unsigned long long>(framesRun));
+    // Name what ended the run before the condition was met.
+    const char* which = options.untilPc.empty() ? "write" : "pc";
+    if (watch.limited && watch.executed >= watch.limit) {
+      std::fprintf(
+          stderr, "velmora-headless: --until-%s not met: --instructions %llu ended the run first\n",
+          which, static_cast<unsigned long long>(watch.limit));
+    } else if (options.blargg && blargg.Done()) {
+      std::fprintf(stderr,
+                   "velmora-headless: --until-%s not met: the $6000 result ended the run first\n",
+                   which);
+    } else {
+      std::fprintf(stderr, "velmora-headless: --until-%s not met in %llu frames\n", which,
+                   static_cast<unsigned long long>(framesRun));
+    }
     code = kExitTestFailed;
   }
   if (options.blargg) {
@@ -216,13 +227,11 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (!options.png.empty() && !SaveFramePng(lastFrame.get(), options.png, error)) {
-    std::fprintf(stderr, "velmora-headless: cannot write %s: %s\n", options.png.c_str(),
-                 error.c_str());
-    if (code == kExitDone) code = kExitTestFailed;
+    OutputFailed(error, code);
   }
-  if (wav && !wav->Save(options.wav, error)) {
-    std::fprintf(stderr, "velmora-headless: %s\n", error.c_str());
-    if (code == kExitDone) code = kExitTestFailed;
+  if (wav && !wav->Save(options.wav, error)) OutputFailed(error, code);
+  if (log.file != nullptr && !log.FileIntact()) {
+    OutputFailed("cannot write the log file " + options.log, code);
   }
   return code;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apu/APU.h"
+#include "tools/OutputFile.h"
 
 void WavWriter::AddFrame(void* apu) {
   remainder_ += kSampleRate;
@@ -43,15 +44,11 @@ bool WavWriter::Save(const std::string& path, std::string& error) const {
   PutTag(head, "data");
   PutLE(head, dataSize, 4);
 
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot write " + path;
-    return false;
-  }
-  bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
-  if (!samples_.empty())
-    ok = ok && std::fwrite(samples_.data(), 1, samples_.size(), file) == samples_.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) error = "cannot write " + path;
-  return ok;
+  OutputFile file;
+  if (!file.Open(path, "wb", error)) return false;
+  auto put = [&](const uint8_t* bytes, size_t size) {
+    return size == 0 || file.Wrote(std::fwrite(bytes, 1, size, file.get()) == size ? 0 : -1);
+  };
+  if (put(head.data(), head.size())) put(samples_.data(), samples_.size());
+  return file.Close(error);
 }

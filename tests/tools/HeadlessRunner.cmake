@@ -264,6 +264,24 @@ velmora_runner_test(runner.until_write_met
 velmora_runner_test(runner.until_write_other_value
   ARGS --frames 5 --until-write 2006=22 ${rom}/debug_target.nes EXIT 1
   STDERR "--until-write not met in 5 frames")
+# The run that ends for another reason says which.
+velmora_runner_test(runner.until_pc_instruction_limit_first
+  ARGS --instructions 5 --until-pc main_loop ${rom}/debug_target.nes EXIT 1
+  STDERR "--until-pc not met: --instructions 5 ended the run first\n")
+
+# An output file that cannot be written completely (a full disk) fails the run with an ERROR that
+# names the file and the system's reason.
+if(EXISTS /dev/full)
+  foreach(output IN ITEMS trace png wav)
+    velmora_runner_test(runner.${output}_to_a_full_disk
+      ARGS --frames 2 --${output} /dev/full ${rom}/render_scene.nes EXIT 1
+      STDERR "\\[ERROR\\]\tcannot write /dev/full: No space left on device\n")
+  endforeach()
+  # The log file too.
+  velmora_runner_test(runner.log_to_a_full_disk
+    ARGS --frames 2 --log /dev/full ${rom}/render_scene.nes EXIT 1
+    STDERR "\\[ERROR\\]\tcannot write the log file /dev/full\n")
+endif()
 velmora_runner_test(runner.until_pc_unknown_label
   ARGS --until-pc no_such_label ${rom}/debug_target.nes EXIT 2
   STDERR "neither a hexadecimal address nor a label")
