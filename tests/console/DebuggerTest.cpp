@@ -1,7 +1,9 @@
 // Breakpoints, stepping and the trace on debug_target, a ROM of ours whose labels come from the
 // debug file ld65 wrote beside it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +137,45 @@ TEST(DebuggerLabels, BadLabelFilesGetOneWarningAndNeverStopTheLoad) {
       {"bad_lbl",
        [](const fs::path& base) { std::ofstream(base.string() + ".lbl") << "al 00C000 .ok\nzz\n"; },
        "line 2 is not \"al ADDRESS .name\""},
+      // Numbers are range-checked before any arithmetic: a file offset near 2^63 once overflowed
+      // the sum that places a label in the PRG data.
+      {"offset_overflow",
+       [](const fs::path& base) {
+         std::ofstream(base.string() + ".dbg")
+             << "version\tmajor=2,minor=0\n"
+                "seg\tid=0,name=\"CODE\",start=0x008000,size=0x10,type=ro,ooffs="
+                "0x7FFFFFFFFFFFFFFF\n"
+                "sym\tid=0,name=\"x\",val=0x8000,seg=0,type=lab\n";
+       },
+       "line 2: a bad file offset"},
+      {"offset_out_of_the_prg_range",
+       [](const fs::path& base) {
+         std::ofstream(base.string() + ".dbg")
+             << "version\tmajor=2,minor=0\n"
+                "seg\tid=0,name=\"CODE\",start=0x008000,size=0x10,type=ro,ooffs=0x7FFFFFFF\n"
+                "sym\tid=0,name=\"x\",val=0xFFFF,seg=0,type=lab\n";
+       },
+       "a label's place in the ROM is out of range"},
+      {"value_past_64_bits",
+       [](const fs::path& base) {
+         std::ofstream(base.string() + ".dbg")
+             << "version\tmajor=2,minor=0\nsym\tid=0,name=\"x\",val=0x10000000000000000,type=lab\n";
+       },
+       "line 2: a symbol value that is not a number"},
+      {"signed_id",
+       [](const fs::path& base) {
+         std::ofstream(base.string() + ".dbg")
+             << "version\tmajor=2,minor=0\nsym\tid=+1,name=\"x\",val=0x10,type=lab\n";
+       },
+       "line 2 has no id"},
+      {"signed_lbl_address",
+       [](const fs::path& base) { std::ofstream(base.string() + ".lbl") << "al +C000 .x\n"; },
+       "line 1 is not \"al ADDRESS .name\""},
+      {"lbl_address_past_64_bits",
+       [](const fs::path& base) {
+         std::ofstream(base.string() + ".lbl") << "al 1" << std::string(16, '0') << " .x\n";
+       },
+       "line 1 is not \"al ADDRESS .name\""},
       {"huge",
        [](const fs::path& base) {
          const fs::path path = base.string() + ".lbl";
@@ -160,6 +201,45 @@ TEST(DebuggerLabels, BadLabelFilesGetOneWarningAndNeverStopTheLoad) {
       EXPECT_EQ(text.find("[WARNING]"), text.rfind("[WARNING]")) << "one warning only";
     }
   }
+}
+
+// Lines of any length are walked once without keeping what the readers do not use (a symbol's
+// reference list before its value, millions of fields of a hostile file), and names longer than
+// 255 bytes are cut: labels cost memory and time in proportion to the file, and every name fits a
+// line of the views.
+TEST(DebuggerLabels, LongLinesAreReadInOnePassAndLongNamesAreCut) {
+  const fs::path dir = MakeScratchDir("labels-long");
+  const std::string longName(400 * 1024, 'n');
+  {
+    std::ofstream dbg(dir / "game.dbg");
+    dbg << "version\tmajor=2,minor=0\n";
+    dbg << "sym\tid=0,name=\"busy\",ref=";
+    for (int i = 0; i < 1000000; ++i) dbg << i << '+';
+    dbg << "0";
+    for (int i = 0; i < 200000; ++i) dbg << ",x" << i << "=1";
+    dbg << ",val=0xC123,type=lab\n";
+    for (int i = 0; i < 8; ++i)
+      dbg << "sym\tid=" << i + 1 << ",name=\"" << longName << i << "\",val=0x" << std::hex
+          << 0x0300 + i << std::dec << ",type=lab\n";
+  }
+  {
+    std::ofstream lbl(dir / "game.lbl");
+    lbl << "al 00C000 ." << longName << "\nal 00C001 .short\n";
+  }
+  Labels labels;
+  ASSERT_TRUE(labels.LoadDebugFile((dir / "game.dbg").string()));
+  ASSERT_EQ(labels.Size(), 9u);
+  ASSERT_NE(labels.Find("busy"), nullptr);
+  EXPECT_EQ(labels.Find("busy")->address, 0xC123);
+  const std::string cut(Labels::kMaxNameBytes, 'n');
+  ASSERT_NE(labels.Find(cut), nullptr);
+  EXPECT_EQ(labels.Find(cut)->address, 0x0300);  // the first of the names that are cut alike
+
+  ASSERT_TRUE(labels.LoadLabelFile((dir / "game.lbl").string()));
+  ASSERT_EQ(labels.Size(), 2u);
+  ASSERT_NE(labels.Find(cut), nullptr);
+  EXPECT_EQ(labels.Find(cut)->address, 0xC000);
+  ASSERT_NE(labels.Find("short"), nullptr);
 }
 
 struct BreakCase {
@@ -424,6 +504,83 @@ TEST(DebuggerTrace, LinesEqualTheRunnersAndTheFileStopsAtItsLimit) {
                                      " reached its limit of 1000 bytes and was stopped"),
             1)
       << log.Text();
+}
+
+// A new trace never erases an earlier one: it goes to the next free numbered name, and the log
+// says where. A trace that ends by itself says why until the next one starts.
+TEST(DebuggerTrace, ANewTraceGoesToTheNextFreeNameAndAnEndSaysWhy) {
+  const fs::path dir = MakeScratchDir("debugger-trace-names");
+  NES nes;
+  ASSERT_TRUE(nes.LoadROM(TargetRom().string()));
+  struct Case {
+    std::string asked, written;
+  };
+  const std::string base = (dir / "trace.txt").string();
+  const Case cases[] = {{base, base},
+                        {base, (dir / "trace-2.txt").string()},
+                        {base, (dir / "trace-3.txt").string()},
+                        {(dir / "plain").string(), (dir / "plain").string()},
+                        {(dir / "plain").string(), (dir / "plain-2").string()}};
+  std::vector<std::string> contents;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    testlog::LogCapture log;
+    ASSERT_TRUE(nes.debugger.StartTrace(c.asked));
+    EXPECT_EQ(nes.debugger.TracePath(), c.written);
+    ASSERT_TRUE(nes.RunFrame());
+    EXPECT_TRUE(nes.debugger.StopTrace());
+    contents.push_back(ReadTextFile(c.written));
+    EXPECT_GT(contents.back().size(), 1000u);
+    if (c.asked != c.written) {
+      EXPECT_EQ(log.Count("INFO", "Trace: " + c.asked + " exists; writing every instruction to " +
+                                      c.written),
+                1)
+          << log.Text();
+    }
+  }
+  // Each file still holds its own frame.
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ReadTextFile(cases[i].written), contents[i]);
+  EXPECT_NE(contents[0], contents[1]);
+  EXPECT_EQ(nes.debugger.TraceEnds(), 0u);
+  EXPECT_EQ(nes.debugger.TraceEnd(), "");
+
+  ASSERT_TRUE(nes.debugger.StartTrace((dir / "limited.txt").string(), 2000));
+  ASSERT_TRUE(nes.RunFrame());
+  EXPECT_FALSE(nes.debugger.Tracing());
+  EXPECT_EQ(nes.debugger.TraceEnds(), 1u);
+  EXPECT_EQ(nes.debugger.TraceEnd(), "Trace stopped: " + (dir / "limited.txt").string() +
+                                         " reached its limit of 2000 bytes");
+  // The next trace starts with a clean slate.
+  ASSERT_TRUE(nes.debugger.StartTrace((dir / "limited.txt").string()));
+  EXPECT_EQ(nes.debugger.TraceEnd(), "");
+  EXPECT_TRUE(nes.debugger.StopTrace());
+}
+
+// A trace whose writes fail (here the file size limit a full disk would set) stops at once with an
+// ERROR that names the file and the system's reason; it does not claim to have reached its limit.
+TEST(DebuggerTrace, AFailedWriteStopsTheTraceWithAnErrorAndTheReason) {
+  const fs::path dir = MakeScratchDir("debugger-trace-full");
+  const std::string path = (dir / "trace.txt").string();
+  const int code = RunInChild(dir, [&path] {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit limit{16384, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(10);
+    NES nes;
+    if (!nes.LoadROM(TargetRom().string())) std::exit(11);
+    if (!nes.debugger.StartTrace(path)) std::exit(12);
+    for (int frame = 0; frame < 3; ++frame) nes.RunFrame();
+    if (nes.debugger.Tracing()) std::exit(13);
+    if (nes.debugger.TraceEnd() != "Trace stopped: cannot write " + path + ": File too large")
+      std::exit(14);
+    std::exit(0);
+  });
+  ASSERT_EQ(code, 0);
+  const std::string out = ReadTextFile(dir / "stdout.txt");
+  EXPECT_NE(out.find("[ERROR]\tTrace: cannot write " + path + ": File too large\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("reached its limit"), std::string::npos) << out;
 }
 
 }  // namespace
