@@ -351,7 +351,7 @@ check_memory_toolbox
 xdotool key --window "$win" Escape
 sleep 1
 shot 6-closed
-xdotool key --window "$win" Escape
+key_that_quits "$win" Escape
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

@@ -116,7 +116,7 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" Escape
 wait_log 'Emulation closed' 60
 sleep 3
-xdotool key --window "$win" Escape
+key_that_quits "$win" Escape
 for _ in $(seq 1200); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.5

@@ -2,6 +2,21 @@
 # valgrind.sh). start_xvfb FIRST LAST: starts Xvfb on the first free display number in
 # FIRST..LAST, exports DISPLAY and waits until the server answers. On exit the program (app_pid,
 # set by the caller) and the server are stopped. Needs the caller's fail function and $out folder.
+# Any command that fails outside a test of its own ends the script through fail, so every failing
+# step prints an "e2e FAILED:" line saying where, instead of `set -e` ending the run silently.
+set -E
+on_e2e_error() {
+  fail "line $2: '$3' failed with status $1"
+}
+trap 'on_e2e_error $? $LINENO "$BASH_COMMAND"' ERR
+
+# key_that_quits WINDOW KEY: a key the program may quit on as it is pressed. The release then goes
+# to a window that no longer exists, which X answers with BadWindow: that is no failure.
+key_that_quits() {
+  xdotool keydown --window "$1" "$2"
+  xdotool keyup --window "$1" "$2" 2>/dev/null || true
+}
+
 start_xvfb() {
   local n
   display=
