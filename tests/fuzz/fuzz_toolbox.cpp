@@ -3,7 +3,10 @@
 // (Application, on SDL's dummy drivers) with all six toolboxes open through the menu. A script
 // then pauses, steps, runs and plays frames, clicks, types into and freezes the RAM toolbox's
 // cells, disassembles, calls the audio callback, resets, and reloads while the toolboxes keep the
-// old console.
+// old console. Kinds 0x8F, 0x9F ... 0xFF drive the debugger: breakpoints of every kind typed into
+// the "Breakpoints" window (by address, range or label: a debug file with banked labels lies
+// beside the program), switched by a click and removed with Delete; Step over, Step out, Next
+// frame and the trace switch (its files in a scratch folder, removed after each input).
 //
 // Looking never touches: every refresh of a toolbox (and every disassembly) is made between two
 // full snapshots of the console it shows (CPU registers, RAM and its freezes, PPU state and
@@ -22,11 +25,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +41,10 @@
 #include "app/MenuIds.h"
 #include "apu/APU.h"
 #include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
+#include "gui/Canvas.h"
+#include "gui/TextEntry.h"
+#include "gui/Window.h"
 #include "tests/fuzz/DesktopFuzz.h"
 #include "tests/support/ConsoleSnapshot.h"
 #include "tests/support/RawProgram.h"
@@ -57,6 +66,20 @@ constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,   
                                  kMenuNametable, kMenuPatterntable, kMenuMemory};
 
 std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
+std::filesystem::path gScratch;  // its folder, where the trace files go too
+
+// Labels for the programs: three banked routines at $8000 (PRG offsets 0, $2000 and $4000), a
+// zero-page variable and a register, as ld65 writes them.
+constexpr const char kDebugFile[] =
+    "version\tmajor=2,minor=0\n"
+    "seg\tid=0,name=\"CODE\",start=0x008000,size=0x6000,addrsize=absolute,type=ro,"
+    "oname=\"program.nes\",ooffs=16\n"
+    "seg\tid=1,name=\"ZEROPAGE\",start=0x000000,size=0x0010,addrsize=zeropage,type=rw\n"
+    "sym\tid=0,name=\"lab0\",addrsize=absolute,scope=0,def=1,val=0x8000,seg=0,type=lab\n"
+    "sym\tid=1,name=\"lab1\",addrsize=absolute,scope=0,def=1,val=0xA000,seg=0,type=lab\n"
+    "sym\tid=2,name=\"lab2\",addrsize=absolute,scope=0,def=1,val=0xC000,seg=0,type=lab\n"
+    "sym\tid=3,name=\"ram_var\",addrsize=zeropage,scope=0,def=1,val=0x10,seg=1,type=lab\n"
+    "sym\tid=4,name=\"PPUADDR\",addrsize=absolute,scope=0,def=1,val=0x2006,type=equ\n";
 
 // Refreshes one toolbox between two snapshots of the console it shows, and of the host's console
 // when that is another one; aborts on any difference. The APU's lock is held throughout, so the
@@ -168,6 +191,113 @@ struct Run {
   int frames = 0;
 };
 
+// A breakpoint entry made of the step's bytes: a kind (sometimes a wrong one), then an address, a
+// range (sometimes reversed or with a wrong end), a label, or nothing.
+std::string BreakpointText(uint8_t a, uint8_t b, uint8_t c) {
+  static const char* const kKinds[] = {"", "x:", "r:", "w:", "X:", "w: ", "q:", "r:"};
+  static const char* const kNames[] = {"lab0", "lab1", "lab2", "ram_var", "PPUADDR", "nolabel"};
+  std::string text = kKinds[a % 8];
+  const unsigned address = static_cast<unsigned>(b) << 8 | c;
+  const unsigned first = static_cast<unsigned>(b) << 8 | (c & 0x0F) << 4;
+  switch ((a >> 3) % 8) {
+    case 0:
+      text += FormatString("%04X", address);
+      break;
+    case 1:
+      text += kNames[c % 6];
+      break;
+    case 2:
+      text += FormatString("$%04X-$%04X", first, std::min(0xFFFFu, first + (c << 6)));
+      break;
+    case 3:
+      text += FormatString("%X-%X", address + 1, address);
+      break;
+    case 4:
+      text += std::string(kNames[c % 6]) + "-lab2";
+      break;
+    case 5:  // the kind alone
+      break;
+    case 6:
+      text += FormatString("%04X-", address) + kNames[c % 6];
+      break;
+    default:
+      text += FormatString("%X", address | 0x10000);
+      break;
+  }
+  return text;
+}
+
+// Typed into the Breakpoints window's field as keys (Shift for ":"), then Return. The field is
+// clicked where it lies (its height follows the font).
+void TypeBreakpoint(Application& app, const std::string& text) {
+  DlgCPU& dlg = *app.dlgCPU;
+  if (!dlg.canvas) return;
+  for (const auto& window : dlg.canvas->windows) {
+    if (window->title != "Breakpoints") continue;
+    for (const auto& widget : window->widgets) {
+      if (!std::dynamic_pointer_cast<TextEntry>(widget)) continue;
+      desktopfuzz::PushClick(dlg.sdlWindowId, SDL_BUTTON_LEFT, window->x + 1 + widget->x + 2,
+                             window->y + 17 + widget->y + widget->h / 2);  // title rows 1-16
+    }
+  }
+  app.PumpEvents();
+  // What a refused entry left in the field goes first, as a user would erase it.
+  for (int i = 0; i < 48; ++i) dlg.KeyDown(SDLK_BACKSPACE);
+  for (const char ch : text) {
+    const bool upper = std::isupper(static_cast<unsigned char>(ch)) != 0;
+    SDL_SetModState(ch == ':' || ch == '_' || upper ? KMOD_LSHIFT : KMOD_NONE);
+    dlg.KeyDown(ch == ':' ? ';' : ch == '_' ? '-' : std::tolower(static_cast<unsigned char>(ch)));
+  }
+  SDL_SetModState(KMOD_NONE);
+  dlg.KeyDown(SDLK_RETURN);
+}
+
+// The debugger's part of the CPU toolbox.
+void DebuggerStep(Run& run, int which, uint8_t a, uint8_t b, uint8_t c) {
+  Application& app = run.app;
+  if (!app.dlgCPU) return;
+  DlgCPU& dlg = *app.dlgCPU;
+  const uint32_t window = dlg.sdlWindowId;
+  switch (which) {
+    case 0:
+    case 1:
+      TypeBreakpoint(app, BreakpointText(a, b, c));
+      break;
+    case 2:  // a click on an entry of the list: on or off
+      desktopfuzz::PushClick(window, SDL_BUTTON_LEFT, 151 + 5 + 3, 417 + 40 + 14 * (a % 6) + 3);
+      app.PumpEvents();
+      break;
+    case 3:  // Delete on the entry clicked last
+      desktopfuzz::PushClick(window, SDL_BUTTON_LEFT, 151 + 5 + 3, 417 + 40 + 14 * (a % 6) + 3);
+      app.PumpEvents();
+      dlg.KeyDown(SDLK_DELETE);
+      break;
+    case 4:
+      (a & 1) ? dlg.OnStepOut() : dlg.OnStepOver();
+      break;
+    case 5:
+      if (run.frames < kMaxFramesPerInput) {
+        ++run.frames;
+        dlg.OnNextFrame();
+      }
+      break;
+    case 6: {  // the trace switch, in the scratch folder
+      std::error_code ignored;
+      const std::filesystem::path saved = std::filesystem::current_path(ignored);
+      std::filesystem::current_path(gScratch, ignored);
+      dlg.OnTrace();
+      std::filesystem::current_path(saved, ignored);
+      break;
+    }
+    default:  // Run, and frames as the main loop runs them (a breakpoint may stop one)
+      dlg.OnRun();
+      for (int i = 0; i <= a % 2 && run.frames < kMaxFramesPerInput; ++i, ++run.frames)
+        app.Iterate(false);
+      break;
+  }
+  RefreshAllLooking(app);
+}
+
 void RunStep(Run& run, const uint8_t* step) {
   Application& app = run.app;
   const uint8_t kind = step[0];
@@ -235,7 +365,12 @@ void RunStep(Run& run, const uint8_t* step) {
       PushCpuToolboxInput(app, a, b, c);
       app.PumpEvents();
       break;
-    default:  // instructions run by the host, as the Single step button runs them
+    default:
+      if (kind >= 0x8F) {
+        DebuggerStep(run, (kind >> 4) - 8, a, b, c);
+        break;
+      }
+      // instructions run by the host, as the Single step button runs them
       for (int i = 0; i <= a % 32 && app.nes.console; ++i) app.RunInstruction();
       break;
   }
@@ -249,7 +384,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("DISPLAY");  // no GTK dialog can start and wait for a user
   unsetenv("WAYLAND_DISPLAY");
-  gRomPath = desktopfuzz::ScratchDir("/tmp/velmora-fuzz-toolbox-XXXXXX") / "program.nes";
+  gScratch = desktopfuzz::ScratchDir("/tmp/velmora-fuzz-toolbox-XXXXXX");
+  gRomPath = gScratch / "program.nes";
+  std::ofstream(gScratch / "program.dbg") << kDebugFile;
   return 0;
 }
 
@@ -277,5 +414,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   app.state = RunState::Quit;
   app.Shutdown();
+  // Traces of this input (closed with their console) go, so none piles up across inputs.
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(gScratch, ignored)) {
+    if (entry.path().filename().string().rfind("trace", 0) == 0)
+      std::filesystem::remove(entry.path(), ignored);
+  }
   return 0;
 }
