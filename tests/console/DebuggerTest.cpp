@@ -145,7 +145,7 @@ TEST(DebuggerLabels, BadLabelFilesGetOneWarningAndNeverStopTheLoad) {
              << "version\tmajor=2,minor=0\n"
                 "seg\tid=0,name=\"CODE\",start=0x008000,size=0x10,type=ro,ooffs="
                 "0x7FFFFFFFFFFFFFFF\n"
-                "sym\tid=0,name=\"x\",val=0x8000,seg=0,type=lab\n";
+                "sym\tid=0,name=\"x\",val=0x9000,seg=0,type=lab\n";
        },
        "line 2: a bad file offset"},
       {"offset_out_of_the_prg_range",
