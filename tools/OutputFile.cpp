@@ -31,6 +31,12 @@ bool OutputFile::Wrote(long result) {
   return false;
 }
 
+bool OutputFile::Write(const void* bytes, size_t size) {
+  if (error_ != 0 || file_ == nullptr) return false;
+  errno = 0;
+  return size == 0 || Wrote(std::fwrite(bytes, 1, size, file_) == size ? 0 : -1);
+}
+
 bool OutputFile::Close(std::string& error) {
   if (file_ == nullptr) return error_ == 0;
   errno = 0;

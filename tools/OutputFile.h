@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,8 @@ class OutputFile {
   // After a write that returned `result` (negative on failure): whether the file is still good.
   // The first failure is remembered with errno.
   bool Wrote(long result);
+  // Writes size bytes (nothing after a failure); whether the file is still good.
+  bool Write(const void* bytes, size_t size);
   // Flushes and closes: false with "cannot write PATH: reason" when any write failed.
   bool Close(std::string& error);
 

@@ -46,9 +46,6 @@ bool WavWriter::Save(const std::string& path, std::string& error) const {
 
   OutputFile file;
   if (!file.Open(path, "wb", error)) return false;
-  auto put = [&](const uint8_t* bytes, size_t size) {
-    return size == 0 || file.Wrote(std::fwrite(bytes, 1, size, file.get()) == size ? 0 : -1);
-  };
-  if (put(head.data(), head.size())) put(samples_.data(), samples_.size());
+  if (file.Write(head.data(), head.size())) file.Write(samples_.data(), samples_.size());
   return file.Close(error);
 }

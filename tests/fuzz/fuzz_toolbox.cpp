@@ -252,7 +252,7 @@ void TypeBreakpoint(Application& app, const std::string& text) {
   dlg.KeyDown(SDLK_RETURN);
 }
 
-// The debugger's part of the CPU toolbox.
+// The CPU toolbox's debugger commands and its Breakpoints window.
 void DebuggerStep(Run& run, int which, uint8_t a, uint8_t b, uint8_t c) {
   Application& app = run.app;
   if (!app.dlgCPU) return;
