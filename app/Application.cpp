@@ -42,7 +42,9 @@ SDL_Renderer* CreateMainRenderer(SDL_Window* window) {
 
 }  // namespace
 
-Application::Application() = default;
+Application::Application() {
+  debugger.Attach(nes);
+}
 
 // Members go in reverse declaration order: the toolboxes Memory, CPU, RAM, Patterntable,
 // Nametable, Palette, OAM, then the menu bar.

@@ -12,6 +12,7 @@
 #include "app/RunState.h"
 #include "app/platform/MenuBar.h"
 #include "console/NES.h"
+#include "debug/Debugger.h"
 #include "foundation/Version.h"
 #include "toolbox/ToolboxHost.h"
 
@@ -87,10 +88,13 @@ class Application final : public ToolboxHost {
   std::shared_ptr<CPU_interpreter> CurrentConsole() const override { return nes.console; }
   bool RunInstruction() override { return nes.RunInstruction(); }
   NES* Machine() override { return &nes; }
-  bool RunToFrameEnd() override;
+  Debugger* GetDebugger() override { return &debugger; }
+  bool RunUntilStopped(int maxFrames) override;
   // MainLoop.cpp: after a frame run that the debugger ended early (a breakpoint, a finished
   // step): paused, sound off, the reason in the log and every toolbox refreshed.
   bool StoppedByDebugger();
+  // Opens the toolbox of a Debug menu item unless it is open already (and checks the item).
+  void OpenToolbox(int identifier);
 
   // MainWindow.cpp: drawing the main window outside the frame path.
   // Black picture area, the menu bar over it, presented; the canvas is no longer on show.
@@ -120,6 +124,8 @@ class Application final : public ToolboxHost {
   bool frameLimiter = true;       // pacing on; false while Space is held on the main window
   uint32_t keyboardWindowId = 0;  // the window its focus events last gave the keyboard; 0: none
   NES nes;
+  // Attached to nes for the program's life; declared after it, so it goes first.
+  Debugger debugger;
   GameControllers controllers;  // their pad bits join the keyboard's
   std::string romPath;          // the ROM last chosen by dialog or drop; the hard reset reloads it
 
@@ -132,6 +138,8 @@ class Application final : public ToolboxHost {
  private:
   // EmulationControl.cpp
   void ToggleToolbox(int identifier);
+  // The debugger tracks calls while the CPU toolbox, which shows them, is open.
+  void SyncCallTracking();
   void CloseToolboxes();
   void ReplaceToolboxes();
 

@@ -85,6 +85,7 @@ bool Application::LoadROM(std::string path) {
   menu.EnableMenuItem(kMenuResetSoft, true);
   menu.EnableMenuItem(kMenuResetHard, true);
 
+  debugger.RomLoaded(path);
   ReplaceToolboxes();
   ClearMainWindow();
   state = RunState::Running;
@@ -114,6 +115,15 @@ void Application::CloseToolboxes() {
     slot.reset();
     menu.CheckMenuItem(identifier, false);
   });
+  SyncCallTracking();
+}
+
+void Application::SyncCallTracking() {
+  debugger.TrackCalls(dlgCPU != nullptr);
+}
+
+void Application::OpenToolbox(int identifier) {
+  if (!menu.IsChecked(identifier)) ToggleToolbox(identifier);
 }
 
 // Only toolboxes opened while no game ran are still here; they move to the new console. The old
@@ -123,6 +133,7 @@ void Application::ReplaceToolboxes() {
     using Toolbox = typename std::remove_reference_t<decltype(slot)>::element_type;
     if (slot) slot = MakeToolbox<Toolbox>(*this);
   });
+  SyncCallTracking();
 }
 
 void Application::ToggleToolbox(int identifier) {
@@ -136,6 +147,7 @@ void Application::ToggleToolbox(int identifier) {
       slot.reset();
     }
   });
+  SyncCallTracking();
 }
 
 void Application::ApplyAudioPause() {
@@ -169,7 +181,10 @@ void Application::OnMenuCommand(const SDL_Event& event) {
       Close();
       break;
     case kMenuResetSoft:
-      if (nes.console) nes.Reset();
+      if (nes.console) {
+        nes.Reset();
+        debugger.ConsoleReset();
+      }
       break;
     case kMenuExit:
       Close();
@@ -247,6 +262,7 @@ void Application::OnWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_LEAVE:
       TrackPointer(*this, windowID, false, 0, 0);
+      if (IsFor(dlgRAM, windowID)) dlgRAM->PointerLeftGrid();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       keyboardWindowId = windowID;
@@ -313,9 +329,13 @@ void Application::OnMouseMotion(const SDL_Event& event) {
   // Outside the grid the last real cell stays pointed: typed digits go there.
   int column = 0;
   int row = 0;
-  if (IsFor(dlgRAM, motion.windowID) && DlgRAM::CellAt(motion.x, motion.y, column, row)) {
-    dlgRAM->SetPointedCell(column, row);
-    dlgRAM->Draw();  // the frame follows the pointer at once; only changed places are sent
+  if (IsFor(dlgRAM, motion.windowID)) {
+    if (DlgRAM::CellAt(motion.x, motion.y, column, row)) {
+      dlgRAM->SetPointedCell(column, row);
+      dlgRAM->Draw();  // the frame follows the pointer at once; only changed places are sent
+    } else {
+      dlgRAM->PointerLeftGrid();
+    }
   }
   if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
   if (IsFor(dlgMemory, motion.windowID)) dlgMemory->MouseMotion(motion.x, motion.y);

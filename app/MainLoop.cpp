@@ -2,8 +2,10 @@
 
 #include "app/Application.h"
 #include "app/GamePad.h"
+#include "app/MenuIds.h"
 #include "app/PresentFrame.h"
 #include "foundation/Logger.h"
+#include "toolbox/DlgCPU.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
@@ -155,21 +157,31 @@ void Application::RunFrameStep() {
 }
 
 bool Application::StoppedByDebugger() {
-  if (nes.debugger.stop.reason == DebugStop::kNone) return false;
+  if (debugger.stop.reason == DebugStop::kNone) return false;
   state = RunState::Paused;
   ApplyAudioPause();
-  Logger::Instance().Info("%s", nes.debugger.StopText(nes.labels, *nes.console).c_str());
+  Logger::Instance().Info("%s", debugger.StopText(*nes.console).c_str());
+  // A stop is always explained: the CPU toolbox opens, or comes to the front, to show it.
+  if (!dlgCPU) {
+    OpenToolbox(kMenuCPU);
+  } else if (dlgCPU->window != nullptr) {
+    SDL_RaiseWindow(dlgCPU->window);
+  }
   refreshDue = true;
   RefreshToolboxes();
   return true;
 }
 
-bool Application::RunToFrameEnd() {
+bool Application::RunUntilStopped(int maxFrames) {
   if (!nes.console) return false;
-  if (!nes.RunFrame()) {
-    Close();
-    return false;
+  for (int frames = 0; frames < maxFrames;) {
+    if (!nes.RunFrame()) {
+      Close();
+      return false;
+    }
+    if (StoppedByDebugger()) return true;
+    if (!nes.frame.inProgress) ++frames;
   }
-  if (!StoppedByDebugger()) ShowFrame();
+  ShowFrame();
   return true;
 }

@@ -82,10 +82,7 @@ bool NES::LoadROM(const std::string& path) {
     Logger::Instance().Error("Cannot load %s", FileBaseName(path).c_str());
     return false;
   }
-  if (!LoadROMFromMemory(*bytes, FileBaseName(path))) return false;
-  // The developer's assembler may have left its labels beside the ROM; they never stop a load.
-  labels.LoadBeside(path);
-  return true;
+  return LoadROMFromMemory(*bytes, FileBaseName(path));
 }
 
 bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
@@ -102,11 +99,8 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   // never runs a console that belongs to a different file than `header`. Toolboxes that still
   // hold the old console keep it alive through their shared pointers.
   console = std::make_shared<CPU_interpreter>();
-  labels.Clear();
   frame = FrameProgress{};
   framesRun = 0;
-  debugger.goal = StepGoal{};
-  debugger.stop = DebugStop{};
   mapper4 = nullptr;
   mapper65 = nullptr;
   cycleIrq = nullptr;

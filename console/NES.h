@@ -6,8 +6,7 @@
 #include <string>
 
 #include "cartridge/INesHeader.h"
-#include "console/Debugger.h"
-#include "console/Labels.h"
+#include "console/InstructionChecker.h"
 #include "cpu/CPU.h"
 
 struct CycleIrq;
@@ -62,11 +61,9 @@ class NES {
 
   SchedulerMode scheduler = SchedulerMode::CatchUp;
 
-  // Breakpoints, stepping goals and the trace (console/Debugger.h). While none is set, RunFrame
-  // runs the frame loop without any check.
-  Debugger debugger;
-  // The labels of the loaded ROM, from ROM.dbg or ROM.lbl beside it (LoadROM reads them).
-  Labels labels;
+  // Whoever looks at each instruction (the debugger), or null. While it is null or not Active,
+  // RunFrame runs the frame loop without any check.
+  InstructionChecker* checker = nullptr;
   // Where a frame that stopped in the middle (a breakpoint, a stepping command, a hook that
   // returned false) stands; RunFrame goes on from there. After a frame ends, all clear.
   struct FrameProgress {

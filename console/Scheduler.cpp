@@ -145,14 +145,11 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
       SaveProgress(nes, frameDone, apuCycles);
       return true;
     }
-    InstructionStart start;
     if constexpr (kChecking) {
-      Debugger& debugger = nes.debugger;
-      if (debugger.CheckBefore(cpu, nes.cpuCycles)) {
+      if (nes.checker->Before(nes, frameDone)) {
         SaveProgress(nes, frameDone, apuCycles);
         return true;
       }
-      if (debugger.WantsAfter()) start = CaptureStart(cpu, debugger.WatchesAccesses());
     }
 
     const int cycles = cpu.Step();  // CPU_interpreter is final: a direct call
@@ -160,7 +157,7 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) return Jammed();
     if constexpr (kChecking) {
-      if (nes.debugger.WantsAfter()) nes.debugger.CheckAfter(start, cpu);
+      if (nes.checker->WantsAfter()) nes.checker->After(nes);
     }
     FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) return true;
@@ -243,17 +240,14 @@ bool RunFrameCatchUp(NES& nes) {
       memory.statusQuiet = 0;  // an interrupt may have added dots
     }
 
-    InstructionStart start;
     if constexpr (kChecking) {
-      Debugger& debugger = nes.debugger;
-      if (debugger.CheckBefore(cpu, nes.cpuCycles)) {
+      if (nes.checker->Before(nes, frameDone)) {
         // The debt is short of the next event here, so paying it raises nothing; the views
         // then show the PPU where the CPU is.
         memory.SyncPPU();
         SaveProgress(nes, frameDone, apuCycles);
         return true;
       }
-      if (debugger.WantsAfter()) start = CaptureStart(cpu, debugger.WatchesAccesses());
     }
 
     const uint16_t pc = cpu.PC;
@@ -266,7 +260,7 @@ bool RunFrameCatchUp(NES& nes) {
     }
     memory.ppuDebt += static_cast<uint32_t>(cycles);
     if constexpr (kChecking) {
-      if (nes.debugger.WantsAfter()) nes.debugger.CheckAfter(start, cpu);
+      if (nes.checker->WantsAfter()) nes.checker->After(nes);
     }
     FinishFrameInstruction<kBoardIrq>(nes, cpu, cycles, apuCycles);
     if (frameDone) {
@@ -299,11 +293,8 @@ bool NES::RunFrame() {
 }
 
 bool NES::RunFrame(InstructionHook hook, void* context) {
-  // A run that goes on from a stop in the middle of a frame does not stop again at once on the
-  // execute breakpoint it stands on.
-  debugger.resumed = frame.inProgress;
-  debugger.stop = DebugStop{};
-  const bool checking = debugger.Active();
+  if (checker != nullptr) checker->FrameBegins(*this, frame.inProgress);
+  const bool checking = checker != nullptr && checker->Active();
   bool ran;
   if (latchBoard) [[unlikely]] {
     // A board whose CHR banks follow the fetched tiles (9, 10) can switch pattern memory at any

@@ -3,6 +3,8 @@
 #include "console/NES.h"
 #include "cpu/CPU.h"
 #include "cpu/OpcodeTable.h"
+#include "debug/Debugger.h"
+#include "debug/HardwareNames.h"
 #include "foundation/StringUtils.h"
 #include "gui/Canvas.h"
 #include "gui/TextRenderer.h"
@@ -25,12 +27,16 @@ uint8_t ReadAt(const Memory& memory, uint32_t address) {
 
 // The operand as the CPU will use it; an address that has a label is shown by its name.
 std::string Operand(AddressingMode mode, uint16_t a, uint8_t b1, uint8_t b2, uint8_t x, uint8_t y,
-                    const Labels* labels, const Memory& memory) {
+                    const Labels* labels, bool registerNames, const Memory& memory) {
   const int word = b2 << 8 | b1;
+  // A label of the ROM first; in the debugger's view the chips' registers by their usual names
+  // where none names them (the plain view keeps their numbers).
   auto name = [&](int address, const char* digits) {
     const Label* label =
         labels != nullptr ? labels->At(static_cast<uint16_t>(address), memory) : nullptr;
-    return label != nullptr ? label->name : FormatString(digits, address);
+    if (label != nullptr) return label->name;
+    const char* known = registerNames ? HardwareName(static_cast<uint16_t>(address)) : nullptr;
+    return known != nullptr ? std::string(known) : FormatString(digits, address);
   };
   switch (mode) {
     case Implied:
@@ -74,8 +80,9 @@ void DlgCPU::RefreshDisassembly() {
   Memory& memory = cpu.memory;
   // The labels of the ROM, when the developer's assembler left them beside it: a line with the
   // name above an instruction that has one, names in place of operand addresses.
-  const NES* nes = Machine();
-  const Labels* labels = nes != nullptr && !nes->labels.Empty() ? &nes->labels : nullptr;
+  const Debugger* debugger = Debug();
+  const Labels* labels =
+      debugger != nullptr && !debugger->labels.Empty() ? &debugger->labels : nullptr;
   // SDL_ttf draws "_" one row below the font's line height: lines that show names get that row.
   const int lineHeight = labels != nullptr ? TextRenderer::Instance().FontHeight() + 2 : 0;
   int y = 5;
@@ -91,7 +98,8 @@ void DlgCPU::RefreshDisassembly() {
     const OpcodeInfo& info = opcodeTable[opcode];
     const int length = InstructionLength(info.mode);
 
-    std::string operand = Operand(info.mode, a, b1, b2, cpu.X, cpu.Y, labels, memory);
+    std::string operand =
+        Operand(info.mode, a, b1, b2, cpu.X, cpu.Y, labels, debugger != nullptr, memory);
     if (operand.size() < kOperandWidth) operand.resize(kOperandWidth, ' ');
     std::string bytes;
     for (int i = 0; i < length; ++i) bytes += FormatString("%.2X ", ReadAt(memory, a + i));

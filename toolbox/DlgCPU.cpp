@@ -2,6 +2,7 @@
 
 #include "console/NES.h"
 #include "cpu/CPU.h"
+#include "debug/Debugger.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "gui/Canvas.h"
@@ -55,7 +56,7 @@ DlgCPU::DlgCPU(ToolboxHost& app) : app(app), console(app.CurrentConsole()) {
   stackId = canvas->Add(std::make_shared<Window>("Stack", 0, 150, 150, 200));
   auto control = std::make_shared<Window>("Control", 0, 350, 150, 150);
   // The three buttons every CPU view has, then the debugger's: the stepping commands under
-  // them, the trace switch beside the short first two.
+  // them and beside the shorter ones, the trace switch beside the short first two.
   const struct {
     int x;
     int y;
@@ -64,10 +65,12 @@ DlgCPU::DlgCPU(ToolboxHost& app) : app(app), console(app.CurrentConsole()) {
   } buttons[] = {{5, 5, "Run", &DlgCPU::OnRun},
                  {5, 25, "Pause", &DlgCPU::OnPause},
                  {5, 45, "Single step", &DlgCPU::OnSingleStep},
-                 {5, 65, "Step over", &DlgCPU::OnStepOver},
-                 {5, 85, "Step out", &DlgCPU::OnStepOut},
+                 {5, 65, "Step into", &DlgCPU::OnStepInto},
+                 {5, 85, "Step over", &DlgCPU::OnStepOver},
+                 {80, 85, "Step out", &DlgCPU::OnStepOut},
                  {5, 105, "Next frame", &DlgCPU::OnNextFrame},
-                 {88, 5, "Trace", &DlgCPU::OnTrace}};
+                 {80, 105, "Next line", &DlgCPU::OnNextLine},
+                 {80, 5, "Trace", &DlgCPU::OnTrace}};
   for (const auto& entry : buttons) {
     auto button = std::make_shared<Button>(entry.x, entry.y, 0, 0, entry.caption);
     button->onClick = [this, action = entry.action] { (this->*action)(); };
@@ -193,5 +196,9 @@ void DlgCPU::OnSingleStep() {
   app.SetRunState(RunState::Paused);
   app.PauseSound();
   // A jammed CPU is logged by the step itself; emulation stays paused either way.
+  Debugger* debugger = Debug();
+  const InstructionStart before = CaptureStart(*console, false);
   app.RunInstruction();
+  // The status line says where the step left the CPU (no log line: stepping is quiet).
+  if (debugger != nullptr) debugger->SingleStepped(*Machine(), before);
 }

@@ -40,6 +40,9 @@ class DlgCPU {
   void OnStepOver();
   void OnStepOut();
   void OnNextFrame();
+  void OnStepInto();
+  void OnNextLine();
+  void RunToHere(uint16_t address);
   void OnTrace();
   // Parses an entry ("x:C000", "w:2000-2007", "reset"), adds it and says so in the status line;
   // a mistake only goes to the status line. Returns whether it was added.
@@ -66,8 +69,11 @@ class DlgCPU {
  private:
   // The host's machine when it still runs this toolbox's console; null otherwise.
   NES* Machine() const;
+  // The host's debugger while the host runs this toolbox's console; null otherwise.
+  Debugger* Debug() const;
   void BuildBreakpointsWindow();
-  void RunToGoal(void (Debugger::*command)(const CPU_interpreter&));
+  void RunToGoal();
+  void StepBriefly(void (*command)(Debugger&, NES&));
   void RefreshRegisters();
   void RefreshStack();
   // Buttons act only while a game is loaded.

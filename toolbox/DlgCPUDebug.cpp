@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "console/NES.h"
+#include "debug/Debugger.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "gui/Canvas.h"
@@ -25,6 +26,10 @@ NES* DlgCPU::Machine() const {
   return nes != nullptr && console && nes->console == console ? nes : nullptr;
 }
 
+Debugger* DlgCPU::Debug() const {
+  return Machine() != nullptr ? app.GetDebugger() : nullptr;
+}
+
 void DlgCPU::BuildBreakpointsWindow() {
   auto window = std::make_shared<Window>("Breakpoints", 150, 400, 400, 176);
   breakpointsId = canvas->Add(window);
@@ -32,21 +37,18 @@ void DlgCPU::BuildBreakpointsWindow() {
 }
 
 bool DlgCPU::AddBreakpoint(const std::string& text) {
-  NES* nes = Machine();
-  if (nes == nullptr) {
+  Debugger* debugger = Debug();
+  if (debugger == nullptr) {
     status = "No game to set breakpoints in";
     return false;
   }
-  Breakpoint breakpoint;
-  std::string error;
-  if (!ParseBreakpoint(text, nes->labels, breakpoint, error)) {
-    status = error;
+  std::string message;
+  if (!debugger->Add(text, message)) {
+    status = message;
     return false;
   }
-  nes->debugger.breakpoints.push_back(breakpoint);
-  nes->debugger.Changed();
-  status = "Added " + DescribeBreakpoint(breakpoint);
-  Logger::Instance().Info("Breakpoint added: %s", DescribeBreakpoint(breakpoint).c_str());
+  status = "Added " + message;
+  Logger::Instance().Info("Breakpoint added: %s", message.c_str());
   return true;
 }
 
@@ -54,7 +56,7 @@ void DlgCPU::RefreshBreakpoints() {
   if (!canvas) return;
   const auto window = canvas->Find(breakpointsId);
   if (!window) return;
-  NES* nes = Machine();
+  Debugger* debugger = Debug();
   // The field keeps what is typed in it (and its focus) across refreshes; the rest is rebuilt.
   std::shared_ptr<TextEntry> entry;
   int focusedIndex = -1;
@@ -75,72 +77,102 @@ void DlgCPU::RefreshBreakpoints() {
   // SDL_ttf draws "_" one row below the font's line height, and names are full of them.
   const int lineHeight = TextRenderer::Instance().FontHeight() + 2;
   window->Add(std::make_shared<Widget>(272, 5, 0, lineHeight, "x: r: w: ADDR-ADDR"));
-  if (nes != nullptr && nes->debugger.stop.reason != DebugStop::kNone) {
-    status = nes->debugger.StopText(nes->labels, *console);
-  } else if (nes != nullptr && nes->debugger.TraceEnds() != traceEndsShown) {
+  if (debugger != nullptr && debugger->stop.reason != DebugStop::kNone) {
+    status = debugger->StopText(*console);
+  } else if (debugger != nullptr && debugger->TraceEnds() != traceEndsShown) {
     // A trace that stopped by itself (its limit, a full disk) says so once.
-    traceEndsShown = nes->debugger.TraceEnds();
-    status = nes->debugger.TraceEnd();
+    traceEndsShown = debugger->TraceEnds();
+    status = debugger->TraceEnd();
   }
   window->Add(std::make_shared<Widget>(5, 22, 0, lineHeight, status.empty() ? " " : status));
-  if (nes == nullptr) return;
-  std::vector<Breakpoint>& list = nes->debugger.breakpoints;
+  if (debugger == nullptr) return;
+  std::vector<Breakpoint>& list = debugger->breakpoints;
   for (size_t i = 0; i < list.size(); ++i) {
-    const std::string text =
+    std::string text =
         std::string(list[i].enabled ? "[on]  " : "[off] ") + DescribeBreakpoint(list[i]);
+    text += FormatString("  hits %llu", static_cast<unsigned long long>(list[i].hits));
     auto line = std::make_shared<Widget>(5, kListTop + kListStep * static_cast<int>(i), 0,
                                          lineHeight, text);
     line->focused = static_cast<int>(i) == focusedIndex;
     // A click switches the entry on or off; Delete removes the entry that was clicked last.
     line->onMouseButton = [this, i](int, int, int button, bool released) {
-      NES* machine = Machine();
+      Debugger* machine = Debug();
       if (released || button != SDL_BUTTON_LEFT || machine == nullptr) return;
-      if (i >= machine->debugger.breakpoints.size()) return;
-      Breakpoint& b = machine->debugger.breakpoints[i];
+      if (i >= machine->breakpoints.size()) return;
+      Breakpoint& b = machine->breakpoints[i];
       b.enabled = !b.enabled;
-      machine->debugger.Changed();
+      machine->Changed();
     };
     line->onKeyDown = [this, i](int key) {
-      NES* machine = Machine();
+      Debugger* machine = Debug();
       if (key != SDLK_DELETE || machine == nullptr) return;
-      std::vector<Breakpoint>& breakpoints = machine->debugger.breakpoints;
+      std::vector<Breakpoint>& breakpoints = machine->breakpoints;
       if (i >= breakpoints.size()) return;
       status = "Removed " + DescribeBreakpoint(breakpoints[i]);
       breakpoints.erase(breakpoints.begin() + static_cast<std::ptrdiff_t>(i));
-      machine->debugger.Changed();
+      machine->Changed();
     };
     window->Add(line);
   }
 }
 
-// Sets the stepping goal and lets the host run frames until the debugger stops at it.
-void DlgCPU::RunToGoal(void (Debugger::*command)(const CPU_interpreter&)) {
-  NES* nes = Machine();
-  if (!GameLoaded() || nes == nullptr) return;
-  (nes->debugger.*command)(*console);
+// Lets the host run frames until the debugger stops at the goal just set.
+void DlgCPU::RunToGoal() {
   app.SetRunState(RunState::Running);
   app.ResumeSound();
 }
 
 void DlgCPU::OnStepOver() {
-  RunToGoal(&Debugger::StepOver);
+  Debugger* debugger = Debug();
+  if (!GameLoaded() || debugger == nullptr) return;
+  debugger->StepOver(*console);
+  RunToGoal();
 }
 
 void DlgCPU::OnStepOut() {
-  RunToGoal(&Debugger::StepOut);
+  Debugger* debugger = Debug();
+  if (!GameLoaded() || debugger == nullptr) return;
+  std::string why;
+  if (!debugger->StepOut(*console, why)) {
+    status = why;
+    return;
+  }
+  RunToGoal();
+}
+
+void DlgCPU::RunToHere(uint16_t address) {
+  Debugger* debugger = Debug();
+  if (!GameLoaded() || debugger == nullptr) return;
+  debugger->RunTo(*Machine(), address);
+  RunToGoal();
+}
+
+// The commands that end within two frames run at once, paused, with the frames in between.
+void DlgCPU::StepBriefly(void (*command)(Debugger&, NES&)) {
+  Debugger* debugger = Debug();
+  if (!GameLoaded() || debugger == nullptr) return;
+  app.SetRunState(RunState::Paused);
+  app.PauseSound();
+  command(*debugger, *Machine());
+  app.RunUntilStopped(3);
 }
 
 void DlgCPU::OnNextFrame() {
-  if (!GameLoaded() || Machine() == nullptr) return;
-  app.SetRunState(RunState::Paused);
-  app.PauseSound();
-  app.RunToFrameEnd();
+  StepBriefly([](Debugger& debugger, NES& nes) { debugger.NextFrame(nes); });
+}
+
+void DlgCPU::OnStepInto() {
+  StepBriefly([](Debugger& debugger, NES& nes) { debugger.StepInto(nes); });
+}
+
+void DlgCPU::OnNextLine() {
+  StepBriefly([](Debugger& debugger, NES& nes) { debugger.NextLine(nes); });
 }
 
 void DlgCPU::OnTrace() {
-  NES* nes = Machine();
-  if (nes == nullptr) return;
-  Debugger& debugger = nes->debugger;
+  Debugger* machine = Debug();
+  if (machine == nullptr) return;
+  Debugger& debugger = *machine;
   if (debugger.Tracing()) {
     status = debugger.StopTrace() ? "Trace stopped: " + debugger.TracePath() + " closed"
                                   : debugger.TraceEnd();

@@ -5,6 +5,7 @@
 #include "app/RunState.h"
 
 class CPU_interpreter;
+class Debugger;
 class NES;
 
 // What the CPU and RAM toolboxes need of the program that hosts them: the run state, the sound
@@ -24,9 +25,14 @@ class ToolboxHost {
   // The machine behind the current console, for the CPU toolbox's debugger (breakpoints,
   // stepping, labels, trace); null where the host has none.
   virtual NES* Machine() { return nullptr; }
-  // Runs the current console to the end of its frame (the start of the next vertical blank),
-  // stopping earlier at a breakpoint; false when the CPU jammed.
-  virtual bool RunToFrameEnd() { return false; }
+  // The debugger attached to that machine; null where the host has none.
+  virtual Debugger* GetDebugger() { return nullptr; }
+  // Runs frames of the current console until the debugger stops it (a stepping goal, a
+  // breakpoint) or maxFrames frames have ended; false when the CPU jammed.
+  virtual bool RunUntilStopped(int maxFrames) {
+    (void)maxFrames;
+    return false;
+  }
 
  protected:
   ~ToolboxHost() = default;

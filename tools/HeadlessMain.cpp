@@ -8,8 +8,10 @@
 #include <string>
 
 #include "console/NES.h"
-#include "console/TraceLine.h"
+#include "debug/Debugger.h"
+#include "debug/TraceLine.h"
 #include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
 #include "foundation/Version.h"
 #include "ppu/SystemPalette.h"
 #include "tools/BlarggMonitor.h"
@@ -93,28 +95,48 @@ int main(int argc, char** argv) {
   if (!nes.LoadROM(options.rom) || nes.console == nullptr) return kExitNotLoaded;
   CPU_interpreter& cpu = *nes.console;
   if (options.pc) cpu.PC = *options.pc;
+  Debugger debugger;
+  debugger.Attach(nes);
+  debugger.RomLoaded(options.rom);
 
-  // --until-pc and --until-write are breakpoints: the run stops where one is met.
+  // --until-pc, --until-write and --until are breakpoints: the run stops where one is met.
   if (!options.untilPc.empty()) {
     // The breakpoint entry's syntax: an address or a label, as an execute breakpoint.
     Breakpoint at;
     std::string why;
-    if (!ParseBreakpoint(options.untilPc, nes.labels, at, why) || at.kind != BreakKind::Execute) {
+    if (!ParseBreakpoint(options.untilPc, debugger.labels, at, why) ||
+        at.kind != BreakKind::Execute || at.condition) {
       return Fail("--until-pc: \"" + options.untilPc +
                       "\" is neither a hexadecimal address nor a label of the ROM's .dbg or .lbl "
                       "file",
                   kExitNotLoaded);
     }
-    nes.debugger.breakpoints.push_back(at);
+    debugger.breakpoints.push_back(at);
   }
   if (options.untilWriteAddress) {
+    // A write of another value is not the one asked for: the condition lets the frame go on.
     Breakpoint write;
-    write.kind = BreakKind::Write;
-    write.first = write.last = *options.untilWriteAddress;
-    nes.debugger.breakpoints.push_back(write);
+    std::string why;
+    ParseBreakpoint(FormatString("w:%04X if value == $%02X", *options.untilWriteAddress,
+                                 options.untilWriteValue),
+                    debugger.labels, write, why);
+    debugger.breakpoints.push_back(write);
   }
-  nes.debugger.Changed();
-  const bool until = !nes.debugger.breakpoints.empty();
+  for (const std::string& text : options.until) {
+    std::string message;
+    if (!debugger.Add(text, message))
+      return Fail("--until \"" + text + "\": " + message, kExitNotLoaded);
+  }
+  debugger.Changed();
+  for (const std::string& text : options.watch) {
+    if (!debugger.AddWatch(text, error))
+      return Fail("--watch \"" + text + "\": " + error, kExitNotLoaded);
+  }
+  const bool until = !debugger.breakpoints.empty();
+  // What the messages call the condition that was asked for.
+  const std::string untilName = !options.until.empty()     ? "--until"
+                                : !options.untilPc.empty() ? "--until-pc"
+                                                           : "--until-write";
   bool untilMet = false;
 
   OutputFile trace;
@@ -145,15 +167,10 @@ int main(int argc, char** argv) {
                        : framesRun < static_cast<uint64_t>(options.frames)) {
     cpu.memory.controller = input.ControllerAt(framesRun);
     const bool ok = watched ? nes.RunFrame(BeforeInstruction, &watch) : nes.RunFrame();
-    if (ok && nes.frame.inProgress && nes.debugger.stop.reason == DebugStop::kBreakpoint) {
-      const DebugStop& stop = nes.debugger.stop;
-      // A write of another value is not the one asked for: the frame goes on.
-      if (stop.kind == BreakKind::Execute || stop.value == options.untilWriteValue) {
-        std::fprintf(stderr, "velmora-headless: %s\n", stop.Describe().c_str());
-        untilMet = true;
-        break;
-      }
-      continue;
+    if (ok && nes.frame.inProgress && debugger.stop.reason == DebugStop::kBreakpoint) {
+      std::fprintf(stderr, "velmora-headless: %s\n", debugger.StopText(cpu).c_str());
+      untilMet = true;
+      break;
     }
     ++framesRun;
     if (keepFrame) std::memcpy(lastFrame.get(), cpu.ppu.frame_buffer, kFramePixels);
@@ -177,17 +194,16 @@ int main(int argc, char** argv) {
   if (trace.IsOpen() && !trace.Close(error)) OutputFailed(error, code);
   if (until && !untilMet && !jammed) {
     // Name what ended the run before the condition was met.
-    const char* which = options.untilPc.empty() ? "write" : "pc";
+    const char* which = untilName.c_str();
     if (watch.limited && watch.executed >= watch.limit) {
-      std::fprintf(
-          stderr, "velmora-headless: --until-%s not met: --instructions %llu ended the run first\n",
-          which, static_cast<unsigned long long>(watch.limit));
-    } else if (options.blargg && blargg.Done()) {
       std::fprintf(stderr,
-                   "velmora-headless: --until-%s not met: the $6000 result ended the run first\n",
+                   "velmora-headless: %s not met: --instructions %llu ended the run first\n", which,
+                   static_cast<unsigned long long>(watch.limit));
+    } else if (options.blargg && blargg.Done()) {
+      std::fprintf(stderr, "velmora-headless: %s not met: the $6000 result ended the run first\n",
                    which);
     } else {
-      std::fprintf(stderr, "velmora-headless: --until-%s not met in %llu frames\n", which,
+      std::fprintf(stderr, "velmora-headless: %s not met in %llu frames\n", which,
                    static_cast<unsigned long long>(framesRun));
     }
     code = kExitTestFailed;
@@ -215,6 +231,10 @@ int main(int argc, char** argv) {
                   cpu.memory.Read(address, static_cast<uint8_t>(address >> 13)));
     }
     std::printf("\n");
+  }
+  if (!debugger.watches.empty()) {
+    debugger.RefreshWatches(nes);
+    for (const Watch& w : debugger.watches) std::printf("%s\n", Debugger::DescribeWatch(w).c_str());
   }
   if (options.hash) std::printf("%08x\n", Crc32(lastFrame.get(), kFramePixels));
   if (options.bench) {

@@ -19,6 +19,9 @@ const char kHeadlessUsage[] =
     "  --log FILE        write the log to FILE\n"
     "  --until-pc ADDR   stop when the program reaches ADDR (hex, or a label of ROM.dbg/.lbl)\n"
     "  --until-write A=V stop when the program writes V to address A (both hex)\n"
+    "  --until TEXT      stop at a breakpoint typed as in the CPU toolbox, conditions included:\n"
+    "                    'w:0300 if value == 1', 'x:main_loop if [frames] >= 100' (repeatable)\n"
+    "  --watch EXPR      print the expression's value when the run ends (repeatable)\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "exit codes: 0 done, 1 test failed (or --until-* not met), 2 ROM not loaded or bad options, 3 "
@@ -118,6 +121,13 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
         error = "--until-pc needs an address or a label";
         return false;
       }
+    } else if (arg == "--until" || arg == "--watch") {
+      if (!value(text)) return false;
+      if (text.empty()) {
+        error = arg + (arg == "--until" ? " needs a breakpoint" : " needs an expression");
+        return false;
+      }
+      (arg == "--until" ? options.until : options.watch).push_back(text);
     } else if (arg == "--until-write") {
       if (!value(text)) return false;
       const size_t equals = text.find('=');

@@ -29,8 +29,10 @@ struct HeadlessOptions {
   std::string untilPc;
   std::optional<uint16_t> untilWriteAddress;
   uint8_t untilWriteValue = 0;
-  bool help = false;     // --help: the usage on standard output, nothing run
-  bool version = false;  // --version: the version line, nothing run
+  std::vector<std::string> until;  // breakpoint texts, conditions included
+  std::vector<std::string> watch;  // expressions printed at the end
+  bool help = false;               // --help: the usage on standard output, nothing run
+  bool version = false;            // --version: the version line, nothing run
 };
 
 // The frame budget of --blargg when --frames is not given: the slowest of blargg's ROMs we run

@@ -4,10 +4,15 @@
 
 #include <cstring>
 
+#include "app/MenuIds.h"
 #include "foundation/StringUtils.h"
+#include "gui/Canvas.h"
+#include "gui/Window.h"
 #include "ppu/SystemPalette.h"
+#include "support/DebuggedNES.h"
 #include "support/TestPaths.h"
 #include "tests/app/AppFixture.h"
+#include "toolbox/DlgCPU.h"
 
 namespace {
 
@@ -16,11 +21,10 @@ class DebuggerHost : public AppFixture {};
 TEST_F(DebuggerHost, ABreakpointPausesMidFrameAndRunGoesOnWithTheSameFrame) {
   Load((testpaths::TestRomDir() / "debug_target.nes").string());
   NES& nes = app->nes;
-  Breakpoint b;
-  std::string error;
-  ASSERT_TRUE(ParseBreakpoint("after_slow", nes.labels, b, error)) << error;
-  nes.debugger.breakpoints.push_back(b);
-  nes.debugger.Changed();
+  Debugger& debugger = app->debugger;
+  std::string message;
+  ASSERT_TRUE(debugger.Add("after_slow", message)) << message;
+  ASSERT_FALSE(app->dlgCPU);
 
   int frames = 0;
   while (app->state == RunState::Running && frames < 20) {
@@ -29,7 +33,12 @@ TEST_F(DebuggerHost, ABreakpointPausesMidFrameAndRunGoesOnWithTheSameFrame) {
   }
   ASSERT_EQ(app->state, RunState::Paused);
   EXPECT_TRUE(nes.frame.inProgress);
-  const uint16_t afterSlow = nes.labels.Find("after_slow")->address;
+  const uint16_t afterSlow = debugger.labels.Find("after_slow")->address;
+  // The stop is explained where the user looks: the CPU toolbox opened by itself, panels filled.
+  ASSERT_TRUE(app->dlgCPU);
+  EXPECT_TRUE(app->menu.IsChecked(kMenuCPU));
+  EXPECT_EQ(app->dlgCPU->status, FormatString("Break: execute $%04X (after_slow)", afterSlow));
+  EXPECT_FALSE(app->dlgCPU->canvas->Find(app->dlgCPU->registersId)->widgets.empty());
   EXPECT_EQ(nes.console->PC, afterSlow);
   EXPECT_NE(log.Text().find(FormatString("[INFO]\tBreak: execute $%04X (after_slow)\n", afterSlow)),
             std::string::npos)
@@ -39,9 +48,9 @@ TEST_F(DebuggerHost, ABreakpointPausesMidFrameAndRunGoesOnWithTheSameFrame) {
   EXPECT_LT(nes.console->ppu.scanline, 200);
   // The half-drawn frame was not refilled for showing: it equals that of a console run to the
   // same stop with a refill after each whole frame only, as the host does.
-  NES same;
+  DebuggedNES same;
   ASSERT_TRUE(same.LoadROM((testpaths::TestRomDir() / "debug_target.nes").string()));
-  same.debugger.breakpoints = nes.debugger.breakpoints;
+  same.debugger.breakpoints = debugger.breakpoints;
   same.debugger.Changed();
   while (same.debugger.stop.reason == DebugStop::kNone) {
     ASSERT_TRUE(same.RunFrame());
@@ -55,21 +64,38 @@ TEST_F(DebuggerHost, ABreakpointPausesMidFrameAndRunGoesOnWithTheSameFrame) {
             0);
 
   // Run: the frame is finished, and the next breakpoint hit pauses again.
-  nes.debugger.breakpoints.clear();
-  nes.debugger.Changed();
+  debugger.breakpoints.clear();
+  debugger.Changed();
   app->state = RunState::Running;
   app->RunFrameStep();
   EXPECT_EQ(app->state, RunState::Running);
   EXPECT_FALSE(nes.frame.inProgress);
 }
 
-TEST_F(DebuggerHost, NextFrameRunsToTheFramesEndAndStaysPaused) {
+TEST_F(DebuggerHost, NextFrameStopsAtTheStartOfVerticalBlankBeforeTheNmiHandler) {
   Load((testpaths::TestRomDir() / "debug_target.nes").string());
+  // Past the start-up's two waits for vertical blank: NMI is on from then.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app->nes.RunFrame());
   app->state = RunState::Paused;
-  const uint64_t before = app->nes.framesRun;
-  ASSERT_TRUE(app->RunToFrameEnd());
-  EXPECT_EQ(app->nes.framesRun, before + 1);
-  EXPECT_EQ(app->state, RunState::Paused);
+  const uint16_t nmi = app->debugger.labels.Find("nmi")->address;
+  // From the middle of a frame, then from the stop itself (the handler's first instruction, not
+  // yet run): each press goes to the next start of vertical blank, one frame further.
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    const uint64_t before = app->nes.framesRun;
+    app->debugger.NextFrame(app->nes);
+    ASSERT_TRUE(app->RunUntilStopped(3));
+    EXPECT_EQ(app->state, RunState::Paused);
+    EXPECT_EQ(app->nes.console->PC, nmi);
+    EXPECT_EQ(app->nes.console->ppu.scanline, 241);
+    // Dot 1 began it; the instruction under way and the NMI's 7 cycles came after: at most 14
+    // cycles, 42 dots.
+    EXPECT_LE(app->nes.console->ppu.dot, 43u);
+    EXPECT_EQ(app->nes.framesRun, press == 0 ? before : before + 1);
+    EXPECT_EQ(app->debugger.StopText(*app->nes.console),
+              FormatString("Next frame: stepped to $%04X (nmi), line 241 dot %u", nmi,
+                           app->nes.console->ppu.dot));
+  }
   EXPECT_EQ(app->Machine(), &app->nes);
 }
 

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "console/Debugger.h"
-#include "console/Labels.h"
+#include "debug/Debugger.h"
+#include "debug/Labels.h"
 #include "foundation/Logger.h"
 
 namespace {

@@ -97,6 +97,20 @@ TEST_F(Disassembler, LinesFollowEachOtherAndSitOnTheirRows) {
   EXPECT_EQ(window->widgets.size(), 30u);
 }
 
+// With the debugger's view of the machine, the chips' registers go by their names where no label
+// names them; other addresses keep their numbers.
+TEST_F(Disassembler, TheDebuggerNamesTheChipsRegisters) {
+  host.exposeMachine = true;
+  const auto lines = LinesAt(0x8000, {0x8D, 0x06, 0x20, 0xAD, 0x16, 0x40, 0x8D, 0x14, 0x40, 0x9D,
+                                      0x17, 0x40, 0x8D, 0x09, 0x40, 0x8D, 0x08, 0x20});
+  EXPECT_EQ(lines[0], "$8000 8D 06 20  STA PPUADDR   ");
+  EXPECT_EQ(lines[1], "$8003 AD 16 40  LDA JOY1      ");
+  EXPECT_EQ(lines[2], "$8006 8D 14 40  STA OAMDMA    ");
+  EXPECT_EQ(lines[3], "$8009 9D 17 40  STA JOY2,X    ");
+  EXPECT_EQ(lines[4], "$800c 8D 09 40  STA $4009     ");  // no register there
+  EXPECT_EQ(lines[5], "$800f 8D 08 20  STA $2008     ");  // a mirror keeps its number
+}
+
 TEST_F(Disassembler, AddressesWrapAtFFFF) {
   // A three-byte instruction at $FFFE takes its bytes from $FFFE, $FFFF and $0000.
   cpu().memory.ram[0] = 0x12;

@@ -98,12 +98,13 @@ TEST_F(CpuDebugger, ABreakpointTypedByLabelStopsThereAndTheViewSaysWhereAndWhy) 
   Type("main_loop");
   ASSERT_EQ(host.nes.debugger.breakpoints.size(), 1u);
   const std::string entry = FormatString("[on]  x:$%04X main_loop", Address("main_loop"));
-  EXPECT_EQ(Texts("Breakpoints").back(), entry);
+  EXPECT_EQ(Texts("Breakpoints").back(), entry + "  hits 0");
 
   ASSERT_TRUE(RunUntilStop(10));
   EXPECT_EQ(host.nes.console->PC, Address("main_loop"));
   const std::vector<std::string> status = Texts("Breakpoints");
   EXPECT_EQ(status[2], FormatString("Break: execute $%04X (main_loop)", Address("main_loop")));
+  EXPECT_EQ(status.back(), entry + "  hits 1");
   // The disassembly names the place and the callee.
   const std::vector<std::string> lines = Texts("Disassembly");
   ASSERT_GE(lines.size(), 31u);  // thirty instructions and at least this label line
@@ -131,14 +132,14 @@ TEST_F(CpuDebugger, EntriesAreParsedSwitchedByAClickAndRemovedByDelete) {
   EXPECT_EQ(b.last, 0x2007);
   std::vector<std::string> texts = Texts("Breakpoints");
   EXPECT_EQ(texts[2], "\"zz\" is neither a hexadecimal address nor a label");
-  EXPECT_EQ(texts.back(), "[on]  w:$2000-$2007");
+  EXPECT_EQ(texts.back(), "[on]  w:$2000-$2007  hits 0");
 
   const auto window = WindowTitled("Breakpoints");
   Click(window, window->widgets.back());
   dlg->Refresh();
   EXPECT_FALSE(host.nes.debugger.breakpoints[0].enabled);
   EXPECT_FALSE(host.nes.debugger.Active());
-  EXPECT_EQ(Texts("Breakpoints").back(), "[off] w:$2000-$2007");
+  EXPECT_EQ(Texts("Breakpoints").back(), "[off] w:$2000-$2007  hits 0");
 
   Click(window, window->widgets.back());
   dlg->KeyDown(SDLK_DELETE);
@@ -158,16 +159,19 @@ TEST_F(CpuDebugger, StepOverStepOutAndNextFrameButtons) {
   ASSERT_TRUE(RunUntilStop(2));
   EXPECT_EQ(host.nes.console->PC, Address("after_inner"));
   EXPECT_EQ(Texts("Breakpoints")[2],
-            FormatString("Stopped at $%04X (after_inner)", Address("after_inner")));
+            FormatString("Step out: stepped to $%04X (after_inner)", Address("after_inner")));
 
   ClickButton("Step over");  // INX: just that one
   ASSERT_TRUE(RunUntilStop(1));
   EXPECT_EQ(host.nes.console->PC, Address("after_inner") + 1);
 
   ClickButton("Next frame");
-  EXPECT_EQ(host.framesRunToEnd, 1);
+  EXPECT_EQ(host.briefRuns, 1);
   EXPECT_EQ(host.state, RunState::Paused);
-  EXPECT_FALSE(host.nes.frame.inProgress);
+  // Stopped at the start of vertical blank, before the NMI handler's first instruction.
+  EXPECT_TRUE(host.nes.frame.inProgress);
+  EXPECT_EQ(host.nes.console->PC, Address("nmi"));
+  EXPECT_EQ(host.nes.console->ppu.scanline, 241);
 }
 
 TEST_F(CpuDebugger, TheTraceSwitchWritesTraceTxtUntilSwitchedOff) {

@@ -110,8 +110,8 @@ TEST_F(CpuToolbox, WindowLayoutAndLogLines) {
   EXPECT_EQ(dlg->canvas->Find(dlg->stackId), windows[1]);
   EXPECT_EQ(dlg->canvas->Find(dlg->disassemblyId), windows[3]);
   EXPECT_EQ(TextsOf(windows[2]->widgets),
-            (std::vector<std::string>{"Run", "Pause", "Single step", "Step over", "Step out",
-                                      "Next frame", "Trace"}));
+            (std::vector<std::string>{"Run", "Pause", "Single step", "Step into", "Step over",
+                                      "Step out", "Next frame", "Next line", "Trace"}));
   EXPECT_EQ(windows[2]->widgets[2]->y, 45);
 
   dlg.reset();
@@ -306,7 +306,7 @@ TEST_F(CpuToolbox, WithoutTheFontItOpensWithFramesAndNoText) {
       ++buttons;
     }
   }
-  EXPECT_EQ(buttons, 7);  // the three of the CPU view and the four of the debugger
+  EXPECT_EQ(buttons, 9);  // the three of the CPU view and the six of the debugger
   // Title bars and frames are drawn; no pixel is as bright as a label or a title.
   const int body = 32 * 208 / 255;
   const int titleBar = (64 * 208 + body * (255 - 208)) / 255;

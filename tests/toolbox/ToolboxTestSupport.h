@@ -19,6 +19,7 @@
 #include "console/NES.h"
 #include "foundation/Logger.h"
 #include "support/CpuHarness.h"
+#include "support/DebuggedNES.h"
 #include "support/SurfacePixels.h"
 #include "toolbox/ToolboxHost.h"
 
@@ -60,18 +61,25 @@ class FakeHost final : public ToolboxHost {
   // The debugger's view of the machine, only for the tests that ask for it: the others see a
   // host without one, as the CPU views were before the debugger.
   NES* Machine() override { return exposeMachine ? &nes : nullptr; }
-  bool RunToFrameEnd() override {
-    ++framesRunToEnd;
-    return nes.RunFrame();
+  Debugger* GetDebugger() override { return exposeMachine ? &nes.debugger : nullptr; }
+  // As the desktop host runs them, paused, until the debugger stops the console.
+  bool RunUntilStopped(int maxFrames) override {
+    ++briefRuns;
+    for (int frames = 0; frames < maxFrames;) {
+      if (!nes.RunFrame()) return false;
+      if (nes.debugger.stop.reason != DebugStop::kNone) return true;
+      if (!nes.frame.inProgress) ++frames;
+    }
+    return true;
   }
   bool exposeMachine = false;
-  int framesRunToEnd = 0;
+  int briefRuns = 0;
 
   RunState state = RunState::Idle;
   bool soundPlaying = true;
   int soundCalls = 0;
   int instructions = 0;
-  NES nes;
+  DebuggedNES nes;
 };
 
 // SDL video (dummy driver) and SDL_ttf for the test's lifetime.

@@ -252,9 +252,26 @@ set_tests_properties(runner.fifo_rom runner.folder_rom runner.device_rom runner.
 # or an address reached, a value written; exit 1 when the frames run out first.
 velmora_runner_test(runner.until_pc_label
   ARGS --frames 30 --until-pc main_loop ${rom}/debug_target.nes
-  STDERR "Break: execute \\$C[0-9A-F][0-9A-F][0-9A-F]\n")
+  STDERR "Break: execute \\$C[0-9A-F][0-9A-F][0-9A-F] \\(main_loop\\)\n")
 velmora_runner_test(runner.until_pc_address
-  ARGS --frames 30 --until-pc 8000 ${rom}/debug_target.nes STDERR "Break: execute \\$8000\n")
+  ARGS --frames 30 --until-pc 8000 ${rom}/debug_target.nes
+  STDERR "Break: execute \\$8000 \\(in_bank1\\)\n")
+# --until takes what the CPU toolbox's breakpoint field takes, conditions included; --watch prints
+# expressions when the run ends.
+velmora_runner_test(runner.until_with_a_condition
+  ARGS --frames 60 --until "x:nmi if [nmi_count] == 5 && frame >= 5" --watch nmi_count
+  --watch "{$FFFA} == nmi" ${rom}/debug_target.nes
+  STDERR "Break: execute \\$C[0-9A-F][0-9A-F][0-9A-F] \\(nmi\\)\n"
+  STDOUT "nmi_count = \\$05 \\(5\\)\n{\\$FFFA} == nmi = \\$01 \\(1\\)\n")
+velmora_runner_test(runner.until_condition_never_holds
+  ARGS --frames 5 --until "w:PPUADDR if value == $99" ${rom}/debug_target.nes EXIT 1
+  STDERR "--until not met in 5 frames")
+velmora_runner_test(runner.until_bad_condition
+  ARGS --until "x:nmi if A ==" ${rom}/debug_target.nes EXIT 2
+  STDERR "--until \"x:nmi if A ==\": column 12: operator '==' has no")
+velmora_runner_test(runner.watch_bad_expression
+  ARGS --watch "nmi_count + nosuch" ${rom}/debug_target.nes EXIT 2
+  STDERR "--watch \"nmi_count \\+ nosuch\": column 13: ")
 velmora_runner_test(runner.until_pc_bank_never_mapped
   ARGS --frames 10 --until-pc in_bank0 ${rom}/debug_target.nes EXIT 1
   STDERR "--until-pc not met in 10 frames")

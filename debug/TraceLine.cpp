@@ -1,4 +1,4 @@
-#include "console/TraceLine.h"
+#include "debug/TraceLine.h"
 
 #include "cpu/CPU.h"
 

@@ -1,4 +1,4 @@
-#include "console/Labels.h"
+#include "debug/Labels.h"
 
 #include <sys/stat.h>
 

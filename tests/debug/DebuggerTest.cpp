@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "console/NES.h"
-#include "console/TraceLine.h"
+#include "debug/TraceLine.h"
 #include "foundation/StringUtils.h"
 #include "support/ChildProcess.h"
 #include "support/ConsoleDiff.h"
+#include "support/DebuggedNES.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
@@ -28,13 +29,13 @@ fs::path TargetRom() {
   return testpaths::TestRomDir() / "debug_target.nes";
 }
 
-uint16_t LabelAddress(const NES& nes, const std::string& name) {
+uint16_t LabelAddress(const DebuggedNES& nes, const std::string& name) {
   const Label* label = nes.labels.Find(name);
   EXPECT_NE(label, nullptr) << name;
   return label != nullptr ? label->address : 0;
 }
 
-Breakpoint At(const NES& nes, const std::string& name) {
+Breakpoint At(const DebuggedNES& nes, const std::string& name) {
   Breakpoint b;
   const Label* label = nes.labels.Find(name);
   EXPECT_NE(label, nullptr) << name;
@@ -57,7 +58,7 @@ Breakpoint Range(BreakKind kind, uint16_t first, uint16_t last, bool enabled = t
 
 // Runs frames until the debugger stops the console or `frames` whole frames have passed.
 // Returns whether it stopped.
-bool RunUntilStop(NES& nes, int frames) {
+bool RunUntilStop(DebuggedNES& nes, int frames) {
   for (int done = 0; done < frames;) {
     EXPECT_TRUE(nes.RunFrame());
     if (nes.debugger.stop.reason != DebugStop::kNone) return true;
@@ -72,7 +73,7 @@ class DebuggerTest : public ::testing::Test {
     ASSERT_TRUE(nes.LoadROM(TargetRom().string()));
     ASSERT_FALSE(nes.labels.Empty());
   }
-  NES nes;
+  DebuggedNES nes;
 };
 
 TEST_F(DebuggerTest, LabelsComeFromTheDebugFileWithTheirBanks) {
@@ -189,7 +190,7 @@ TEST(DebuggerLabels, BadLabelFilesGetOneWarningAndNeverStopTheLoad) {
     const fs::path base = dir / c.name;
     fs::copy_file(TargetRom(), base.string() + ".nes");
     c.write(base);
-    NES nes;
+    DebuggedNES nes;
     testlog::LogCapture log;
     EXPECT_TRUE(nes.LoadROM(base.string() + ".nes"));
     EXPECT_TRUE(nes.labels.Empty());
@@ -244,17 +245,17 @@ TEST(DebuggerLabels, LongLinesAreReadInOnePassAndLongNamesAreCut) {
 
 struct BreakCase {
   const char* name;
-  std::function<Breakpoint(const NES&)> make;
+  std::function<Breakpoint(const DebuggedNES&)> make;
   uint8_t pad;
   bool stops;
-  std::function<void(const NES&)> check;
+  std::function<void(const DebuggedNES&)> check;
 };
 
 class BreakpointKindTest : public ::testing::TestWithParam<std::tuple<BreakCase, SchedulerMode>> {};
 
 TEST_P(BreakpointKindTest, StopsWhereItShouldAndNowhereElse) {
   const auto& [c, mode] = GetParam();
-  NES nes;
+  DebuggedNES nes;
   nes.scheduler = mode;
   ASSERT_TRUE(nes.LoadROM(TargetRom().string()));
   nes.console->memory.controller = c.pad;
@@ -271,16 +272,16 @@ TEST_P(BreakpointKindTest, StopsWhereItShouldAndNowhereElse) {
 }
 
 const BreakCase kBreakCases[] = {
-    {"execute_at_a_label", [](const NES& nes) { return At(nes, "after_inner"); }, 0, true,
-     [](const NES& nes) {
+    {"execute_at_a_label", [](const DebuggedNES& nes) { return At(nes, "after_inner"); }, 0, true,
+     [](const DebuggedNES& nes) {
        EXPECT_EQ(nes.console->PC, LabelAddress(nes, "after_inner"));
        EXPECT_EQ(nes.debugger.stop.Describe(),
                  FormatString("Break: execute $%04X", LabelAddress(nes, "after_inner")));
        EXPECT_EQ(nes.console->memory.ram[1], 1);  // inner_count: inner ran once, inx not yet
      }},
-    {"write_to_a_ppu_register", [](const NES&) { return Range(BreakKind::Write, 0x2006, 0x2006); },
-     0, true,
-     [](const NES& nes) {
+    {"write_to_a_ppu_register",
+     [](const DebuggedNES&) { return Range(BreakKind::Write, 0x2006, 0x2006); }, 0, true,
+     [](const DebuggedNES& nes) {
        const DebugStop& stop = nes.debugger.stop;
        EXPECT_EQ(stop.kind, BreakKind::Write);
        EXPECT_EQ(stop.value, 0x21);
@@ -289,34 +290,36 @@ const BreakCase kBreakCases[] = {
        EXPECT_EQ(stop.Describe(), FormatString("Break: write $2006 = $21 at $%04X", stop.pc));
        EXPECT_EQ(nes.console->ppu.loopy_t >> 8 & 0x3F, 0x21);
      }},
-    {"read_of_the_pad_port", [](const NES&) { return Range(BreakKind::Read, 0x4016, 0x4016); },
+    {"read_of_the_pad_port",
+     [](const DebuggedNES&) { return Range(BreakKind::Read, 0x4016, 0x4016); },
      0x80,  // A held: the first read gives 1
      true,
-     [](const NES& nes) {
+     [](const DebuggedNES& nes) {
        EXPECT_EQ(nes.debugger.stop.kind, BreakKind::Read);
        EXPECT_EQ(nes.debugger.stop.value, 0x01);
        EXPECT_EQ(nes.console->A, 0x01);
      }},
     {"range_of_ppu_registers_written",
-     [](const NES&) { return Range(BreakKind::Write, 0x2000, 0x2007); }, 0, true,
-     [](const NES& nes) {
+     [](const DebuggedNES&) { return Range(BreakKind::Write, 0x2000, 0x2007); }, 0, true,
+     [](const DebuggedNES& nes) {
        // The first write in the range is the reset code's PPUCTRL = 0.
        EXPECT_EQ(nes.debugger.stop.address, 0x2000);
        EXPECT_EQ(nes.debugger.stop.value, 0x00);
      }},
-    {"read_of_ppu_status", [](const NES&) { return Range(BreakKind::Read, 0x2002, 0x2002); }, 0,
-     true, [](const NES& nes) { EXPECT_EQ(nes.debugger.stop.address, 0x2002); }},
+    {"read_of_ppu_status",
+     [](const DebuggedNES&) { return Range(BreakKind::Read, 0x2002, 0x2002); }, 0, true,
+     [](const DebuggedNES& nes) { EXPECT_EQ(nes.debugger.stop.address, 0x2002); }},
     {"disabled_entry_is_ignored",
-     [](const NES& nes) {
+     [](const DebuggedNES& nes) {
        Breakpoint b = At(nes, "main_loop");
        b.enabled = false;
        return b;
      },
      0, false, nullptr},
-    {"bank_never_mapped_does_not_fire", [](const NES& nes) { return At(nes, "in_bank0"); }, 0,
-     false, nullptr},
-    {"bank_mapped_fires", [](const NES& nes) { return At(nes, "in_bank1"); }, 0, true,
-     [](const NES& nes) {
+    {"bank_never_mapped_does_not_fire", [](const DebuggedNES& nes) { return At(nes, "in_bank0"); },
+     0, false, nullptr},
+    {"bank_mapped_fires", [](const DebuggedNES& nes) { return At(nes, "in_bank1"); }, 0, true,
+     [](const DebuggedNES& nes) {
        EXPECT_EQ(nes.console->PC, 0x8000);
        EXPECT_EQ(nes.console->memory.Peek(0x8001), 0xB1);  // LDA #$B1 of unit 1
      }},
@@ -332,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Stops the console at the first execution of `label`, then removes every breakpoint.
-void StopAt(NES& nes, const std::string& label) {
+void StopAt(DebuggedNES& nes, const std::string& label) {
   nes.debugger.breakpoints = {At(nes, label)};
   nes.debugger.Changed();
   ASSERT_TRUE(RunUntilStop(nes, 10)) << label;
@@ -363,10 +366,16 @@ TEST_F(DebuggerTest, StepOverRunsANestedSubroutineWhole) {
 
 TEST_F(DebuggerTest, StepOutReturnsFromTheCurrentSubroutineOnly) {
   StopAt(nes, "inner");  // called from outer, called from main_loop
-  nes.debugger.StepOut(*nes.console);
+  {
+    std::string why;
+    nes.debugger.StepOut(*nes.console, why);
+  }
   ASSERT_TRUE(RunUntilStop(nes, 1));
   EXPECT_EQ(nes.console->PC, LabelAddress(nes, "after_inner"));
-  nes.debugger.StepOut(*nes.console);
+  {
+    std::string why;
+    nes.debugger.StepOut(*nes.console, why);
+  }
   ASSERT_TRUE(RunUntilStop(nes, 1));
   EXPECT_EQ(nes.console->PC, LabelAddress(nes, "main_loop") + 3);
 }
@@ -415,7 +424,7 @@ TEST_F(DebuggerTest, NextFrameRunsToTheStartOfVerticalBlank) {
 // memory, PPU, APU, board and picture, under both schedulers.
 // Runs `frames` frames on both, the stopped one resumed after every stop, and compares them after
 // each frame. Returns the number of stops.
-int CompareStoppedWithPlain(NES& plain, NES& stopped, int frames) {
+int CompareStoppedWithPlain(NES& plain, DebuggedNES& stopped, int frames) {
   int stops = 0;
   for (int frame = 0; frame < frames; ++frame) {
     plain.console->memory.controller = stopped.console->memory.controller =
@@ -439,7 +448,8 @@ TEST(DebuggerEquivalence, FramesStoppedMidwayEqualUninterruptedOnes) {
   for (const SchedulerMode mode : {SchedulerMode::CatchUp, SchedulerMode::Reference}) {
     for (int variant = 0; variant < 3; ++variant) {
       SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + "/" + std::to_string(variant));
-      NES plain, stopped;
+      NES plain;
+      DebuggedNES stopped;
       plain.scheduler = stopped.scheduler = mode;
       ASSERT_TRUE(plain.LoadROM(TargetRom().string()));
       ASSERT_TRUE(stopped.LoadROM(TargetRom().string()));
@@ -458,7 +468,8 @@ TEST(DebuggerEquivalence, FramesStoppedMidwayEqualUninterruptedOnes) {
 TEST(DebuggerEquivalence, OurRomsStoppedEverywhereEqualUninterruptedRuns) {
   for (const char* rom : {"render_scene", "sprite_stress", "mapper4", "mapper1"}) {
     SCOPED_TRACE(rom);
-    NES plain, stopped;
+    NES plain;
+    DebuggedNES stopped;
     const std::string path = (testpaths::TestRomDir() / (std::string(rom) + ".nes")).string();
     ASSERT_TRUE(plain.LoadROM(path));
     ASSERT_TRUE(stopped.LoadROM(path));
@@ -472,7 +483,8 @@ TEST(DebuggerEquivalence, OurRomsStoppedEverywhereEqualUninterruptedRuns) {
 // The trace writes the runner's lines for the same instructions, and stops at its size limit.
 TEST(DebuggerTrace, LinesEqualTheRunnersAndTheFileStopsAtItsLimit) {
   const fs::path dir = MakeScratchDir("debugger-trace");
-  NES traced, hooked;
+  DebuggedNES traced;
+  NES hooked;
   ASSERT_TRUE(traced.LoadROM(TargetRom().string()));
   ASSERT_TRUE(hooked.LoadROM(TargetRom().string()));
   ASSERT_TRUE(traced.debugger.StartTrace((dir / "trace.txt").string()));
@@ -510,7 +522,7 @@ TEST(DebuggerTrace, LinesEqualTheRunnersAndTheFileStopsAtItsLimit) {
 // says where. A trace that ends by itself says why until the next one starts.
 TEST(DebuggerTrace, ANewTraceGoesToTheNextFreeNameAndAnEndSaysWhy) {
   const fs::path dir = MakeScratchDir("debugger-trace-names");
-  NES nes;
+  DebuggedNES nes;
   ASSERT_TRUE(nes.LoadROM(TargetRom().string()));
   struct Case {
     std::string asked, written;
@@ -566,7 +578,7 @@ TEST(DebuggerTrace, AFailedWriteStopsTheTraceWithAnErrorAndTheReason) {
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
     const rlimit limit{16384, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(10);
-    NES nes;
+    DebuggedNES nes;
     if (!nes.LoadROM(TargetRom().string())) std::exit(11);
     if (!nes.debugger.StartTrace(path)) std::exit(12);
     for (int frame = 0; frame < 3; ++frame) nes.RunFrame();
@@ -614,7 +626,26 @@ TEST_F(DebuggerTest, BreakpointEntriesAreParsedOrRefusedWithAReason) {
       {"2007-2000", false, BreakKind::Execute, 0, 0,
        "a range goes from the lower address to the higher"},
       {"12345", false, BreakKind::Execute, 0, 0,
-       "\"12345\" is neither a hexadecimal address nor a label"},
+       "\"12345\" is out of range: addresses go from $0000 to $FFFF"},
+      {"x:10000", false, BreakKind::Execute, 0, 0,
+       "\"10000\" is out of range: addresses go from $0000 to $FFFF"},
+      {"r:2000-$1FFFFFFFFFFFFFFFFFFFF", false, BreakKind::Execute, 0, 0,
+       "\"$1FFFFFFFFFFFFFFFFFFFF\" is out of range: addresses go from $0000 to $FFFF"},
+      {"x:00C000", true, BreakKind::Execute, 0xC000, 0xC000, "x:$C000"},
+      {"x:C0G0", false, BreakKind::Execute, 0, 0,
+       "\"C0G0\" is neither a hexadecimal address nor a label"},
+      // Hardware registers by name where the ROM has no label of that name.
+      {"w:OAMDMA", true, BreakKind::Write, 0x4014, 0x4014, "w:$4014 OAMDMA"},
+      {"r:JOY1-JOY2", true, BreakKind::Read, 0x4016, 0x4017, "r:$4016-$4017"},
+      // Conditions: kept as typed, a "-" in them is no range, mistakes have their column.
+      {"w:PPUADDR if value == $21", true, BreakKind::Write, 0x2006, 0x2006,
+       "w:$2006 PPUADDR if value == $21"},
+      {"x:main_loop-reset if X - 1 > 2", false, BreakKind::Execute, 0, 0,
+       "a range goes from the lower address to the higher"},
+      {"r:2000-2007 if address - $2000 == 2", true, BreakKind::Read, 0x2000, 0x2007,
+       "r:$2000-$2007 if address - $2000 == 2"},
+      {"x:C000 if A ==", false, BreakKind::Execute, 0, 0, "column 13: operator '==' has no"},
+      {"x:C000 if nosuchname", false, BreakKind::Execute, 0, 0, "column 11: unknown name"},
       {"r:2000-", false, BreakKind::Execute, 0, 0,
        "\"\" is neither a hexadecimal address nor a label"},
   };
@@ -624,7 +655,7 @@ TEST_F(DebuggerTest, BreakpointEntriesAreParsedOrRefusedWithAReason) {
     std::string error;
     ASSERT_EQ(ParseBreakpoint(c.text, nes.labels, b, error), c.ok) << error;
     if (!c.ok) {
-      EXPECT_EQ(error, c.described);
+      EXPECT_EQ(error.substr(0, std::strlen(c.described)), c.described);
       continue;
     }
     EXPECT_EQ(b.kind, c.kind);
@@ -687,7 +718,7 @@ namespace {
 // The demo ROM's CHR data is a segment of its own at $0000: its labels are not CPU addresses, so
 // the zero-page variable there keeps its name.
 TEST(DebuggerLabels, LabelsOfTheHeaderAndCharacterDataAreNotCpuAddresses) {
-  NES nes;
+  DebuggedNES nes;
   ASSERT_TRUE(nes.LoadROM((testpaths::OutputDir() / "rom" / "velmora_demo.nes").string()));
   ASSERT_FALSE(nes.labels.Empty());
   EXPECT_EQ(nes.labels.Find("chr_start"), nullptr);

@@ -1,0 +1,26 @@
+#pragma once
+
+class NES;
+
+// What the checking frame loop asks of whoever looks at each instruction (the debugger). The
+// machine declares only this, so it knows nothing of breakpoints, labels or traces; RunFrame
+// takes the checking loop only while one is attached and Active, and the plain loop otherwise.
+class InstructionChecker {
+ public:
+  // Anything that needs the checking loop this frame.
+  virtual bool Active() const = 0;
+  // RunFrame is about to run (on from a stop in the middle of a frame when midFrame).
+  virtual void FrameBegins(const NES& nes, bool midFrame) = 0;
+  // Before an instruction, once the PPU dots owed before it have run and any interrupt has been
+  // entered: whether to stop here without running it. vblankBegan: vertical blank has begun in
+  // this frame (the frame ends after this instruction). Under the catch-up scheduler the PPU may
+  // still be behind; the checker may bring it up to date (Memory::SyncPPU), which is safe here.
+  virtual bool Before(NES& nes, bool vblankBegan) = 0;
+  // Whether After must be called for each instruction.
+  virtual bool WantsAfter() const = 0;
+  // After the instruction ran, before the APU budget and board interrupts that follow it.
+  virtual void After(const NES& nes) = 0;
+
+ protected:
+  ~InstructionChecker() = default;
+};

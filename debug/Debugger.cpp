@@ -1,0 +1,514 @@
+#include "debug/Debugger.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "console/NES.h"
+#include "cpu/CPU.h"
+#include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
+
+namespace {
+
+constexpr uint8_t kJsr = 0x20;
+constexpr uint8_t kBrk = 0x00;
+
+// Two names of one file compare equal: "rom/game.nes" and "./rom/../rom/game.nes".
+std::string SameFileKey(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+uint16_t PeekWord(const CPU_interpreter& cpu, uint16_t address) {
+  return static_cast<uint16_t>(cpu.memory.Peek(static_cast<uint16_t>(address + 1)) << 8 |
+                               cpu.memory.Peek(address));
+}
+
+}  // namespace
+
+const char* StepCommandName(StepCommand command) {
+  switch (command) {
+    case StepCommand::kSingleStep:
+      return "Single step";
+    case StepCommand::kStepInto:
+      return "Step into";
+    case StepCommand::kStepOver:
+      return "Step over";
+    case StepCommand::kStepOut:
+      return "Step out";
+    case StepCommand::kNextLine:
+      return "Next line";
+    case StepCommand::kNextFrame:
+      return "Next frame";
+    case StepCommand::kRunToHere:
+      return "Run to here";
+  }
+  return "";
+}
+
+std::string DebugStop::Describe() const {
+  switch (reason) {
+    case kNone:
+      return std::string();
+    case kStepDone: {
+      std::string text = FormatString("%s: stepped to $%04X", StepCommandName(command), address);
+      // Where the picture stands is what the timing commands are for.
+      if (command == StepCommand::kNextLine || command == StepCommand::kNextFrame ||
+          command == StepCommand::kStepInto) {
+        text += FormatString(", line %d dot %d", line, dot);
+      }
+      return text;
+    }
+    case kBreakpoint:
+      break;
+  }
+  switch (kind) {
+    case BreakKind::Execute:
+      return FormatString("Break: execute $%04X", address);
+    case BreakKind::Read:
+      return FormatString("Break: read $%04X = $%02X at $%04X", address, value, pc);
+    case BreakKind::Write:
+      return FormatString("Break: write $%04X = $%02X at $%04X", address, value, pc);
+  }
+  return std::string();
+}
+
+std::string Debugger::StopText(const CPU_interpreter& cpu) const {
+  std::string text = stop.Describe();
+  if (text.empty()) return text;
+  // The label of the place the text names: the breakpoint's instruction or where a step ended.
+  const uint16_t at = stop.reason == DebugStop::kStepDone ? stop.address : stop.pc;
+  if (const Label* label = labels.At(at, cpu.memory)) {
+    // A step's text ends with the PPU's position: the label goes right after the address.
+    const std::string address = FormatString("$%04X", at);
+    const size_t after =
+        text.find(address, text.find(stop.reason == DebugStop::kStepDone
+                                         ? "stepped to"
+                                         : (stop.kind == BreakKind::Execute ? "execute" : " at ")));
+    const std::string name = " (" + label->name + ")";
+    if (after != std::string::npos) {
+      text.insert(after + address.size(), name);
+    } else {
+      text += name;
+    }
+  }
+  return text;
+}
+
+Debugger::~Debugger() {
+  Detach();
+  StopTrace();
+}
+
+void Debugger::Attach(NES& nes) {
+  Detach();
+  attached_ = &nes;
+  nes.checker = this;
+}
+
+void Debugger::Detach() {
+  if (attached_ != nullptr && attached_->checker == this) attached_->checker = nullptr;
+  attached_ = nullptr;
+}
+
+void Debugger::ResetRun() {
+  stop = DebugStop{};
+  goal = StepGoal{};
+  goalMet_ = false;
+  pendingOneInstruction_ = false;
+  hasAccessHit_ = false;
+  resumed_ = false;
+  haveLast_ = false;
+  calls_.Clear(true);
+}
+
+void Debugger::RomLoaded(const std::string& path) {
+  ResetRun();
+  labels.LoadBeside(path);
+  const std::string key = SameFileKey(path);
+  const bool sameFile = key == romPath_;
+  romPath_ = key;
+  const bool anything = !breakpoints.empty() || !watches.empty();
+  if (!anything) return;
+  Logger& log = Logger::Instance();
+  if (!sameFile) {
+    log.Info("Breakpoints and watches dropped: they belong to another ROM");
+    breakpoints.clear();
+    watches.clear();
+    Changed();
+    return;
+  }
+  // The same file again, maybe assembled anew: the entries are typed again against its labels.
+  std::vector<Breakpoint> kept;
+  for (const Breakpoint& old : breakpoints) {
+    Breakpoint again;
+    std::string why;
+    if (!ParseBreakpoint(old.text, labels, again, why)) {
+      log.Warning("Breakpoint %s dropped: %s", old.text.c_str(), why.c_str());
+      continue;
+    }
+    again.enabled = old.enabled;
+    kept.push_back(std::move(again));
+  }
+  breakpoints = std::move(kept);
+  Changed();
+  std::vector<Watch> keptWatches;
+  for (const Watch& old : watches) {
+    auto expression = std::make_shared<Expression>();
+    std::string why;
+    int column = 0;
+    if (!Expression::Parse(old.expression->Text(), labels, *expression, why, column)) {
+      log.Warning("Watch %s dropped: %s", old.expression->Text().c_str(), why.c_str());
+      continue;
+    }
+    Watch watch;
+    watch.expression = std::move(expression);
+    keptWatches.push_back(std::move(watch));
+  }
+  watches = std::move(keptWatches);
+  log.Info("Kept %zu breakpoints and %zu watches of the same ROM", breakpoints.size(),
+           watches.size());
+}
+
+void Debugger::ConsoleReset() {
+  haveLast_ = false;
+  calls_.Clear(true);
+}
+
+void Debugger::Changed() {
+  executeBreakpoints_ = 0;
+  accessBreakpoints_ = 0;
+  accessConditions_ = 0;
+  for (const Breakpoint& b : breakpoints) {
+    if (!b.enabled) continue;
+    const bool execute = b.kind == BreakKind::Execute;
+    ++(execute ? executeBreakpoints_ : accessBreakpoints_);
+    if (!execute && b.condition) ++accessConditions_;
+  }
+}
+
+bool Debugger::Add(const std::string& text, std::string& message) {
+  Breakpoint breakpoint;
+  if (!ParseBreakpoint(text, labels, breakpoint, message)) return false;
+  for (const Breakpoint& b : breakpoints) {
+    if (SameBreakpoint(b, breakpoint)) {
+      message = DescribeBreakpoint(b) + " is already in the list";
+      return false;
+    }
+  }
+  message = DescribeBreakpoint(breakpoint);
+  breakpoints.push_back(std::move(breakpoint));
+  Changed();
+  return true;
+}
+
+void Debugger::SetGoal(const NES& nes, StepGoal newGoal, StepCommand command) {
+  goal = newGoal;
+  command_ = command;
+  goalCycles_ = nes.cpuCycles;
+  goalMet_ = false;
+  pendingOneInstruction_ = false;
+}
+
+void Debugger::StepOver(const CPU_interpreter& cpu) {
+  const uint8_t opcode = cpu.memory.Peek(cpu.PC);
+  goalMet_ = false;
+  command_ = StepCommand::kStepOver;
+  if (opcode == kJsr) {
+    pendingOneInstruction_ = false;
+    goal = StepGoal{StepGoal::kReturnTo, static_cast<uint16_t>(cpu.PC + 3), cpu.SP, 0};
+  } else {
+    // Known only once the instruction has run: After fills in where it left PC and SP.
+    goal = StepGoal{StepGoal::kReturnTo, 0, 0, 0};
+    pendingOneInstruction_ = true;
+  }
+}
+
+bool Debugger::StepOut(const CPU_interpreter& cpu, std::string& why) {
+  // With calls tracked from the start, an empty stack is the outermost level. Tracking that
+  // began later cannot know: the return address on top of the stack decides, which a JSR
+  // pushed when the byte three before it is a JSR.
+  bool outermost = calls_.Empty() && trackCalls_;
+  if (outermost && !calls_.Complete() && cpu.SP <= 0xFD) {
+    const uint16_t pushed = PeekWord(cpu, static_cast<uint16_t>(0x0100 | ((cpu.SP + 1) & 0xFF)));
+    outermost = cpu.memory.Peek(static_cast<uint16_t>(pushed - 2)) != kJsr;
+  }
+  if (outermost) {
+    why = "Step out: nothing to return from, the CPU is at the outermost level";
+    return false;
+  }
+  goalMet_ = false;
+  pendingOneInstruction_ = false;
+  command_ = StepCommand::kStepOut;
+  goal = StepGoal{StepGoal::kOutOf, 0, cpu.SP, 0};
+  return true;
+}
+
+void Debugger::StepInto(const NES& nes) {
+  SetGoal(nes, StepGoal{StepGoal::kStepInto, 0, 0, 0}, StepCommand::kStepInto);
+}
+
+void Debugger::NextLine(NES& nes) {
+  if (nes.console) nes.console->memory.SyncPPU();
+  const int line = nes.console ? nes.console->ppu.scanline : 0;
+  SetGoal(nes, StepGoal{StepGoal::kNextLine, 0, 0, line}, StepCommand::kNextLine);
+}
+
+void Debugger::NextFrame(const NES& nes) {
+  SetGoal(nes, StepGoal{StepGoal::kNextFrame, 0, 0, 0}, StepCommand::kNextFrame);
+  // Stopped right at the start of vertical blank (the last Next frame), this one goes on to the
+  // next: the current start counts only once the frame has moved past it.
+  frameArmed_ = !(nes.frame.inProgress && nes.frame.vblankBegan);
+}
+
+void Debugger::RunTo(const NES& nes, uint16_t pc) {
+  SetGoal(nes, StepGoal{StepGoal::kRunTo, pc, 0, 0}, StepCommand::kRunToHere);
+}
+
+void Debugger::StepDone(const NES& nes, StepCommand command) {
+  const CPU_interpreter& cpu = *nes.console;
+  stop = DebugStop{};
+  stop.reason = DebugStop::kStepDone;
+  stop.command = command;
+  stop.address = cpu.PC;
+  stop.pc = cpu.PC;
+  stop.line = cpu.ppu.scanline;
+  stop.dot = static_cast<int>(cpu.ppu.dot);
+}
+
+void Debugger::SingleStepped(const NES& nes, const InstructionStart& before) {
+  if (!nes.console) return;
+  if (trackCalls_) {
+    start_ = before;
+    TrackCall(*nes.console);
+  }
+  StepDone(nes, StepCommand::kSingleStep);
+}
+
+void Debugger::TrackCalls(bool on) {
+  if (on == trackCalls_) return;
+  trackCalls_ = on;
+  haveLast_ = false;
+  // Whatever ran before tracking began is unknown.
+  calls_.Clear(!on || attached_ == nullptr || attached_->framesRun == 0);
+}
+
+void Debugger::NoteInterrupt(const NES& nes) {
+  const CPU_interpreter& cpu = *nes.console;
+  // Between the last instruction and this one the CPU pushed three bytes and went elsewhere:
+  // an interrupt was entered (a reset also pushes three, but the host reports those).
+  if (!haveLast_ || cpu.SP != static_cast<uint8_t>(lastSp_ - 3) || cpu.PC == lastPc_) return;
+  CallFrame frame;
+  frame.kind = cpu.PC == PeekWord(cpu, 0xFFFA) ? CallFrame::kNmi : CallFrame::kIrq;
+  frame.entry = cpu.PC;
+  frame.returnAddress = lastPc_;
+  frame.callSite = lastPc_;
+  frame.sp = lastSp_;
+  calls_.Enter(frame);
+}
+
+void Debugger::TrackCall(const CPU_interpreter& cpu) {
+  if (start_.opcode == kJsr || start_.opcode == kBrk) {
+    CallFrame frame;
+    frame.kind = start_.opcode == kJsr ? CallFrame::kJsr : CallFrame::kBrk;
+    frame.entry = cpu.PC;
+    frame.returnAddress = static_cast<uint16_t>(start_.pc + (start_.opcode == kJsr ? 3 : 2));
+    frame.callSite = start_.pc;
+    frame.sp = start_.sp;
+    calls_.Enter(frame);
+  }
+  calls_.Unwind(cpu.SP);
+  lastPc_ = cpu.PC;
+  lastSp_ = cpu.SP;
+  haveLast_ = true;
+}
+
+bool Debugger::MappedHere(const Breakpoint& b, const CPU_interpreter& cpu, uint16_t address) const {
+  return b.prgOffset < 0 || PrgMappedAt(cpu.memory, address, b.prgOffset + (address - b.first));
+}
+
+// Counts the hit when the breakpoint's condition (if any) holds for this access.
+bool Debugger::Holds(Breakpoint& b, const NES& nes, uint16_t address, uint8_t value) const {
+  if (b.condition) {
+    const CPU_interpreter& cpu = *nes.console;
+    ExpressionScope scope;
+    scope.cpu = &cpu;
+    scope.value = value;
+    scope.address = address;
+    // An access is seen after its instruction: the PPU's place is where that instruction began.
+    const bool access = b.kind != BreakKind::Execute;
+    scope.scanline = access ? startLine_ : cpu.ppu.scanline;
+    scope.dot = access ? startDot_ : static_cast<int64_t>(cpu.ppu.dot);
+    scope.frame = nes.framesRun;
+    scope.cycle = nes.cpuCycles;
+    if (b.condition->Evaluate(scope) == 0) return false;
+  }
+  ++b.hits;
+  return true;
+}
+
+void Debugger::FrameBegins(const NES&, bool midFrame) {
+  // A run that goes on from a stop in the middle of a frame does not stop again at once on the
+  // execute breakpoint it stands on.
+  resumed_ = midFrame;
+  stop = DebugStop{};
+}
+
+bool Debugger::GoalReached(NES& nes, bool vblankBegan) {
+  const CPU_interpreter& cpu = *nes.console;
+  const bool ranOne = nes.cpuCycles != goalCycles_;
+  switch (goal.kind) {
+    case StepGoal::kNone:
+    case StepGoal::kOutOf:
+      return false;
+    case StepGoal::kReturnTo:
+      return !pendingOneInstruction_ && cpu.PC == goal.pc && cpu.SP == goal.sp;
+    case StepGoal::kRunTo:
+      return ranOne && cpu.PC == goal.pc;
+    case StepGoal::kStepInto:
+      return ranOne;
+    case StepGoal::kNextLine:
+      nes.console->memory.SyncPPU();
+      return cpu.ppu.scanline != goal.line;
+    case StepGoal::kNextFrame:
+      if (!vblankBegan) frameArmed_ = true;
+      return vblankBegan && frameArmed_;
+  }
+  return false;
+}
+
+bool Debugger::Before(NES& nes, bool vblankBegan) {
+  CPU_interpreter& cpu = *nes.console;
+  const bool skipExecute = resumed_;
+  resumed_ = false;
+  if (trackCalls_) NoteInterrupt(nes);
+  if (goalMet_ || hasAccessHit_) {
+    if (hasAccessHit_) {
+      stop = accessHit_;
+    } else {
+      cpu.memory.SyncPPU();
+      StepDone(nes, command_);
+      goal = StepGoal{};
+    }
+    goalMet_ = false;
+    hasAccessHit_ = false;
+    return true;
+  }
+  if (goal.kind != StepGoal::kNone && GoalReached(nes, vblankBegan)) {
+    goal = StepGoal{};
+    // The stop shows the PPU where the CPU is (the scheduler would sync it next anyway).
+    cpu.memory.SyncPPU();
+    StepDone(nes, command_);
+    return true;
+  }
+  if (!skipExecute && executeBreakpoints_ > 0) {
+    for (Breakpoint& b : breakpoints) {
+      if (!b.enabled || b.kind != BreakKind::Execute) continue;
+      if (cpu.PC < b.first || cpu.PC > b.last || !MappedHere(b, cpu, cpu.PC)) continue;
+      if (b.condition) cpu.memory.SyncPPU();  // scanline and dot as the reference has them
+      if (!Holds(b, nes, cpu.PC, cpu.memory.Peek(cpu.PC))) continue;
+      stop = DebugStop{DebugStop::kBreakpoint,
+                       BreakKind::Execute,
+                       StepCommand::kSingleStep,
+                       cpu.PC,
+                       0,
+                       cpu.PC,
+                       0,
+                       0};
+      return true;
+    }
+  }
+  if (trace_ != nullptr) WriteTrace(cpu, nes.cpuCycles);
+  if (WantsAfter()) {
+    start_ = CaptureStart(cpu, accessBreakpoints_ > 0);
+    if (accessConditions_ > 0) {
+      cpu.memory.SyncPPU();
+      startLine_ = cpu.ppu.scanline;
+      startDot_ = static_cast<int>(cpu.ppu.dot);
+    }
+  }
+  return false;
+}
+
+void Debugger::After(const NES& nes) {
+  const CPU_interpreter& cpu = *nes.console;
+  if (trackCalls_) TrackCall(cpu);
+  if (pendingOneInstruction_) {
+    pendingOneInstruction_ = false;
+    goal.pc = cpu.PC;
+    goal.sp = cpu.SP;
+  }
+  if (goal.kind == StepGoal::kOutOf) {
+    if (ReturnsFromCall(start_.opcode) && cpu.SP > goal.sp) goalMet_ = true;
+  }
+  if (accessBreakpoints_ == 0 || hasAccessHit_) return;
+  BusAccess accesses[kMaxAccesses];
+  const int n = DecodeAccesses(start_, cpu, accesses);
+  for (int i = 0; i < n && !hasAccessHit_; ++i) {
+    const BusAccess& access = accesses[i];
+    const BreakKind kind = access.write ? BreakKind::Write : BreakKind::Read;
+    for (Breakpoint& b : breakpoints) {
+      if (!b.enabled || b.kind != kind) continue;
+      if (access.address < b.first || access.address > b.last) continue;
+      if (!MappedHere(b, cpu, access.address)) continue;
+      if (!Holds(b, nes, access.address, access.value)) continue;
+      accessHit_ = DebugStop{DebugStop::kBreakpoint,
+                             kind,
+                             StepCommand::kSingleStep,
+                             access.address,
+                             access.value,
+                             start_.pc,
+                             0,
+                             0};
+      hasAccessHit_ = true;
+      break;
+    }
+  }
+}
+
+bool Debugger::AddWatch(const std::string& text, std::string& error) {
+  auto expression = std::make_shared<Expression>();
+  int column = 0;
+  std::string why;
+  if (!Expression::Parse(text, labels, *expression, why, column)) {
+    error = FormatString("column %d: ", column) + why;
+    return false;
+  }
+  Watch watch;
+  watch.expression = std::move(expression);
+  watches.push_back(std::move(watch));
+  return true;
+}
+
+void Debugger::RefreshWatches(const NES& nes) {
+  if (!nes.console) return;
+  const CPU_interpreter& cpu = *nes.console;
+  ExpressionScope scope;
+  scope.cpu = &cpu;
+  scope.scanline = cpu.ppu.scanline;
+  scope.dot = static_cast<int64_t>(cpu.ppu.dot);
+  scope.frame = nes.framesRun;
+  scope.cycle = nes.cpuCycles;
+  for (Watch& watch : watches) {
+    const Expression& expression = *watch.expression;
+    const int64_t value = expression.IsBareLabel() ? cpu.memory.Peek(expression.BareLabelAddress())
+                                                   : expression.Evaluate(scope);
+    watch.changed = watch.known && value != watch.value;
+    watch.value = value;
+    watch.known = true;
+  }
+}
+
+std::string Debugger::DescribeWatch(const Watch& watch) {
+  std::string text = watch.expression->Text() + " = ";
+  if (!watch.known) return text + "?";
+  const int64_t v = watch.value;
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const char* sign = v < 0 ? "-" : "";
+  const char* digits = magnitude <= 0xFF     ? "%s$%02llX (%lld)"
+                       : magnitude <= 0xFFFF ? "%s$%04llX (%lld)"
+                                             : "%s$%llX (%lld)";
+  return text + FormatString(digits, sign, static_cast<unsigned long long>(magnitude),
+                             static_cast<long long>(v));
+}
