@@ -235,6 +235,8 @@ void DlgMemory::SelectSpace(MemorySpace chosen) {
   firstRow = 0;
   selected = -1;
   nibblePending = false;
+  // An address typed for the old space (refused or not) means nothing in the new one.
+  goTo.text.clear();
   SetStatus("", false);
   if (view.console) Load(false);
   Draw();

@@ -272,7 +272,7 @@ void DlgRAM::Scroll(int rows) {
 
 void DlgRAM::UpdateTitle() {
   std::string text = kTitle;
-  if (pointedColumn >= 0 && pointedColumn < kColumns && pointedRow >= 0 &&
+  if (pointerOverGrid && pointedColumn >= 0 && pointedColumn < kColumns && pointedRow >= 0 &&
       AddressOf(pointedColumn, pointedRow) < kCells) {
     const int r = AddressOf(pointedColumn, pointedRow);
     text += FormatString(" - $%04X: $%02X", r, cells[r].value);
@@ -285,6 +285,13 @@ void DlgRAM::UpdateTitle() {
 void DlgRAM::SetPointedCell(int column, int row) {
   pointedColumn = column;
   pointedRow = row;
+  pointerOverGrid = true;
+}
+
+void DlgRAM::PointerLeftGrid() {
+  if (!pointerOverGrid) return;
+  pointerOverGrid = false;
+  UpdateTitle();
 }
 
 void DlgRAM::Click(int button, int cell) {

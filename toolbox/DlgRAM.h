@@ -69,15 +69,20 @@ class DlgRAM {
   void Scroll(int rows);
   // Window column and row under the pointer.
   void SetPointedCell(int column, int row);
+  // The pointer left the grid (or the window): the title drops the cell's address and value.
+  void PointerLeftGrid();
   void Click(int button, int cell);
   void KeyDown(int key);
 
   std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
   std::array<uint8_t, 2048> glyphs{};        // 256 glyphs of 8 rows, bit 7 leftmost
   int pointedColumn = -1;                    // -1 until the pointer has been over the grid
-  int pointedRow = -1;                       // a window row: firstRow + pointedRow is the grid's
-  int firstRow = 0;                          // the grid row at the top of the window
-  bool nibblePending = false;                // the first digit of an entry has been typed
+  // The pointer is over the grid now: the title names the cell only then (the pointed cell stays
+  // for typing when it leaves).
+  bool pointerOverGrid = false;
+  int pointedRow = -1;         // a window row: firstRow + pointedRow is the grid's
+  int firstRow = 0;            // the grid row at the top of the window
+  bool nibblePending = false;  // the first digit of an entry has been typed
   int enteredValue = 0;
   SDL_Window* window = nullptr;  // owned; empty when the font or the window failed
   std::vector<RamCell> cells;

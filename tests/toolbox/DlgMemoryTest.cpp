@@ -238,6 +238,16 @@ TEST_F(MemoryToolbox, GoToTakesAnAddressOfTheSpaceOrSaysWhyNot) {
   dlg->KeyDown(SDLK_ESCAPE);
   EXPECT_FALSE(dlg->goToFocused);
   EXPECT_EQ(dlg->selected, 0x01A5);
+
+  // A refused address stays in the field to be mended, but not across a change of space, where
+  // it means nothing.
+  dlg->SelectSpace(MemorySpace::kPalette);
+  Type("g3f20");
+  dlg->KeyDown(SDLK_RETURN);
+  EXPECT_EQ(dlg->goTo.text, "3f20");
+  dlg->SelectSpace(MemorySpace::kCpuBus);
+  EXPECT_EQ(dlg->goTo.text, "");
+  EXPECT_EQ(dlg->TextRow(DlgMemory::kGoToRow).find("3f20"), std::string::npos);
 }
 
 TEST_F(MemoryToolbox, ChangedBytesLightUpAndFade) {

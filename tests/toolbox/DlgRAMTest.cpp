@@ -386,6 +386,15 @@ TEST_F(RamToolbox, ScrollingReachesEveryRowAndMovesCellsBandsAndFrame) {
   dlg->Refresh();
   EXPECT_STREQ(SDL_GetWindowTitle(dlg->window), "Velmora - RAM - $07FF: $42");
   EXPECT_EQ(Pixel(x0 + 8, y0 + 1), kYellow);
+  // Once the pointer has left the grid the title names nothing, through refreshes too; back
+  // over a cell, it names that one again.
+  dlg->PointerLeftGrid();
+  EXPECT_STREQ(SDL_GetWindowTitle(dlg->window), "Velmora - RAM");
+  dlg->Refresh();
+  EXPECT_STREQ(SDL_GetWindowTitle(dlg->window), "Velmora - RAM");
+  dlg->SetPointedCell(31, 32);
+  dlg->Draw();
+  EXPECT_STREQ(SDL_GetWindowTitle(dlg->window), "Velmora - RAM - $07FF: $42");
 
   // The empty place below the last row takes no frame and no digits.
   dlg->SetPointedCell(31, 33);
