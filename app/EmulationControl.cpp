@@ -42,9 +42,15 @@ std::shared_ptr<Toolbox> MakeToolbox(Application& app) {
 }
 
 // An event belongs to an open toolbox when their window IDs match; 0 is no window at all.
+// A toolbox with more than one window says which are its own.
 template <class Toolbox>
 bool IsFor(const std::shared_ptr<Toolbox>& toolbox, uint32_t windowID) {
-  return toolbox && toolbox->sdlWindowId != 0 && toolbox->sdlWindowId == windowID;
+  if (!toolbox) return false;
+  if constexpr (requires { toolbox->OwnsWindow(windowID); }) {
+    return toolbox->OwnsWindow(windowID);
+  } else {
+    return toolbox->sdlWindowId != 0 && toolbox->sdlWindowId == windowID;
+  }
 }
 
 // The pointer moved over a window (inside) or left it: the views that name what lies under the
@@ -306,7 +312,7 @@ void Application::OnKeyDown(const SDL_Event& event) {
   const uint32_t windowID = event.key.windowID;
   const SDL_Keycode key = event.key.keysym.sym;
   if (IsFor(dlgRAM, windowID)) dlgRAM->KeyDown(key);
-  if (IsFor(dlgCPU, windowID)) dlgCPU->KeyDown(key);
+  if (IsFor(dlgCPU, windowID)) dlgCPU->KeyDown(key, windowID);
   if (IsFor(dlgMemory, windowID)) dlgMemory->KeyDown(key);
   if (windowID != 0 && windowID == mainWindowId) {
     if (key == SDLK_ESCAPE) {
@@ -337,7 +343,7 @@ void Application::OnMouseMotion(const SDL_Event& event) {
       dlgRAM->PointerLeftGrid();
     }
   }
-  if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y);
+  if (IsFor(dlgCPU, motion.windowID)) dlgCPU->MouseMotion(motion.x, motion.y, motion.windowID);
   if (IsFor(dlgMemory, motion.windowID)) dlgMemory->MouseMotion(motion.x, motion.y);
   TrackPointer(*this, motion.windowID, true, motion.x, motion.y);
   RefreshToolboxes();
@@ -355,7 +361,7 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
     clickArmed = false;
   }
   if (IsFor(dlgCPU, button.windowID)) {
-    dlgCPU->MouseButton(button.x, button.y, button.button, false);
+    dlgCPU->MouseButton(button.x, button.y, button.button, false, button.windowID);
     clickArmed = false;
   }
   if (IsFor(dlgMemory, button.windowID)) {
@@ -368,7 +374,9 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
 void Application::OnMouseButtonUp(const SDL_Event& event) {
   clickArmed = true;  // a release in any window
   const auto& button = event.button;
-  if (IsFor(dlgCPU, button.windowID)) dlgCPU->MouseButton(button.x, button.y, button.button, true);
+  if (IsFor(dlgCPU, button.windowID)) {
+    dlgCPU->MouseButton(button.x, button.y, button.button, true, button.windowID);
+  }
   RefreshToolboxes();
 }
 
@@ -378,6 +386,7 @@ void Application::OnMouseWheel(const SDL_Event& event) {
   // Away from the user (positive) goes back towards $0000.
   if (IsFor(dlgRAM, event.wheel.windowID)) dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
   if (IsFor(dlgMemory, event.wheel.windowID)) dlgMemory->Scroll(-notches * DlgMemory::kWheelRows);
+  if (IsFor(dlgCPU, event.wheel.windowID)) dlgCPU->MouseWheel(notches, event.wheel.windowID);
 }
 
 void Application::RefreshToolboxes() {

@@ -84,6 +84,18 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
+bool ParseAddressOrName(const std::string& text, const Labels& labels, uint16_t& address,
+                        std::string& error) {
+  const std::string trimmed = Trimmed(text);
+  if (trimmed.empty()) {
+    error = "an address or a label, please";
+    return false;
+  }
+  int32_t prgOffset = -1;
+  std::string label;
+  return ParseAddress(trimmed, labels, address, prgOffset, label, error);
+}
+
 bool LookupName(const std::string& name, const Labels& labels, uint16_t& address,
                 int32_t& prgOffset) {
   if (const Label* found = labels.Find(name)) {

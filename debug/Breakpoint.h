@@ -38,6 +38,10 @@ bool ParseBreakpoint(const std::string& text, const Labels& labels, Breakpoint& 
 std::string DescribeBreakpoint(const Breakpoint& b);
 // The same place, kind and condition: a second such entry adds nothing.
 bool SameBreakpoint(const Breakpoint& a, const Breakpoint& b);
+// One address as the breakpoint field takes it (hexadecimal, a label, a register's name, spaces
+// around it ignored); false with the reason, as the field gives it.
+bool ParseAddressOrName(const std::string& text, const Labels& labels, uint16_t& address,
+                        std::string& error);
 // The address a name stands for: a label of the ROM, else a hardware register's name. False
 // when neither; prgOffset and the label's own name come with a label.
 bool LookupName(const std::string& name, const Labels& labels, uint16_t& address,

@@ -20,6 +20,16 @@ std::string SameFileKey(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
+DebugStop BreakStop(BreakKind kind, uint16_t address, uint8_t value, uint16_t pc) {
+  DebugStop stop;
+  stop.reason = DebugStop::kBreakpoint;
+  stop.kind = kind;
+  stop.address = address;
+  stop.value = value;
+  stop.pc = pc;
+  return stop;
+}
+
 uint16_t PeekWord(const CPU_interpreter& cpu, uint16_t address) {
   return static_cast<uint16_t>(cpu.memory.Peek(static_cast<uint16_t>(address + 1)) << 8 |
                                cpu.memory.Peek(address));
@@ -268,6 +278,7 @@ void Debugger::RunTo(const NES& nes, uint16_t pc) {
 
 void Debugger::StepDone(const NES& nes, StepCommand command) {
   const CPU_interpreter& cpu = *nes.console;
+  ++stops_;
   stop = DebugStop{};
   stop.reason = DebugStop::kStepDone;
   stop.command = command;
@@ -386,6 +397,7 @@ bool Debugger::Before(NES& nes, bool vblankBegan) {
   if (goalMet_ || hasAccessHit_) {
     if (hasAccessHit_) {
       stop = accessHit_;
+      ++stops_;
     } else {
       cpu.memory.SyncPPU();
       StepDone(nes, command_);
@@ -408,14 +420,8 @@ bool Debugger::Before(NES& nes, bool vblankBegan) {
       if (cpu.PC < b.first || cpu.PC > b.last || !MappedHere(b, cpu, cpu.PC)) continue;
       if (b.condition) cpu.memory.SyncPPU();  // scanline and dot as the reference has them
       if (!Holds(b, nes, cpu.PC, cpu.memory.Peek(cpu.PC))) continue;
-      stop = DebugStop{DebugStop::kBreakpoint,
-                       BreakKind::Execute,
-                       StepCommand::kSingleStep,
-                       cpu.PC,
-                       0,
-                       cpu.PC,
-                       0,
-                       0};
+      stop = BreakStop(BreakKind::Execute, cpu.PC, 0, cpu.PC);
+      ++stops_;
       return true;
     }
   }
@@ -453,14 +459,7 @@ void Debugger::After(const NES& nes) {
       if (access.address < b.first || access.address > b.last) continue;
       if (!MappedHere(b, cpu, access.address)) continue;
       if (!Holds(b, nes, access.address, access.value)) continue;
-      accessHit_ = DebugStop{DebugStop::kBreakpoint,
-                             kind,
-                             StepCommand::kSingleStep,
-                             access.address,
-                             access.value,
-                             start_.pc,
-                             0,
-                             0};
+      accessHit_ = BreakStop(kind, access.address, access.value, start_.pc);
       hasAccessHit_ = true;
       break;
     }

@@ -165,6 +165,8 @@ class Debugger final : public InstructionChecker {
 
   // The last stop; kNone while running. Set by the checking loop, cleared when a frame resumes.
   DebugStop stop;
+  // Counts the stops, so a view can tell a new stop from the one it has shown.
+  uint64_t StopCount() const { return stops_; }
   // The stop as the user reads it: its description and the label of the instruction it names,
   // "Break: execute $C020 (main_loop)"; empty while running.
   std::string StopText(const CPU_interpreter& cpu) const;
@@ -183,6 +185,7 @@ class Debugger final : public InstructionChecker {
   bool CloseTrace(int writeError);
 
   NES* attached_ = nullptr;
+  uint64_t stops_ = 0;
   std::string romPath_;  // the file the breakpoints belong to
   std::vector<std::string> watchTexts_;
   int executeBreakpoints_ = 0;  // enabled ones, counted by Changed

@@ -99,7 +99,7 @@ constexpr Infix kInfixes[] = {
     {"!=", 5, Op::kNotEqual},  {"<<", 7, Op::kShiftLeft},    {">>", 7, Op::kShiftRight},
     {"<=", 6, Op::kLessEqual}, {">=", 6, Op::kGreaterEqual}, {"|", 2, Op::kBitOr},
     {"^", 3, Op::kBitXor},     {"&", 4, Op::kBitAnd},        {"<", 6, Op::kLess},
-    {">", 6, Op::kGreater},    {"+", 8, Op::kAdd},           {"-", 9, Op::kSubtract},
+    {">", 6, Op::kGreater},    {"+", 8, Op::kAdd},           {"-", 8, Op::kSubtract},
     {"*", 9, Op::kMultiply},   {"/", 9, Op::kDivide},        {"%", 9, Op::kModulo},
 };
 constexpr int kTightestLevel = 9;
@@ -231,8 +231,6 @@ uint64_t ApplyBinary(Op op, uint64_t a, uint64_t b) {
       return 0;
   }
 }
-
-}  // namespace
 
 class ExpressionParser {
  public:
@@ -458,6 +456,8 @@ class ExpressionParser {
   int depth_ = 0;
   std::vector<char> unary_;  // pending prefix operators, innermost last
 };
+
+}  // namespace
 
 bool Expression::Parse(const std::string& text, const Labels& labels, Expression& out,
                        std::string& error, int& errorColumn) {

@@ -33,6 +33,9 @@ class TextRenderer {
   // Draws `text` in `color` through `target`, in the box (x, y, w, h) of the current viewport; a
   // box size of 0 is the text's own size. Never scales or clips the text to the box.
   void DrawText(int x, int y, int w, int h, TextAlign align, const std::string& text);
+  // The underscores of `text` as DrawText places the text: one pixel high on the letters' lowest
+  // row.
+  void DrawUnderscores(int x, int y, int w, int h, TextAlign align, const std::string& text);
 
   TTF_Font* font = nullptr;             // owned; empty when opening failed
   SDL_Renderer* target = nullptr;       // not owned; set by the CPU toolbox

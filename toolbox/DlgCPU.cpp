@@ -15,6 +15,8 @@ namespace {
 constexpr int kWindowSize = 576;
 constexpr int kScreenPosition = 5;
 constexpr int kLineStep = 15;
+constexpr int kCodePage = 30;       // Page Up/Down: the thirty lines shown
+constexpr int kCodeWheelLines = 3;  // per wheel notch
 
 // An accelerated renderer when there is one, else the software renderer: many systems (SDL's
 // dummy driver, X servers without GL) offer no accelerated one at all.
@@ -79,11 +81,13 @@ DlgCPU::DlgCPU(ToolboxHost& app) : app(app), console(app.CurrentConsole()) {
   controlId = canvas->Add(control);
   disassemblyId = canvas->Add(std::make_shared<Window>("Disassembly", 150, 0, 400, 400));
   BuildBreakpointsWindow();
+  BuildSideWindow();
   log.Success("Toolbox CPU created");
 }
 
 DlgCPU::~DlgCPU() {
   // A replacement toolbox may already have set its own renderer as the target: leave that one.
+  DestroySideWindow();
   TextRenderer& text = TextRenderer::Instance();
   if (renderer != nullptr && text.target == renderer) text.target = nullptr;
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -99,12 +103,15 @@ void DlgCPU::Refresh() {
     RefreshRegisters();
     RefreshStack();
     RefreshDisassembly();
+    RefreshCallStack();
   }
   RefreshBreakpoints();
+  RefreshWatches();
   Repaint();
 }
 
 void DlgCPU::Repaint() {
+  RepaintSide();
   if (renderer == nullptr) return;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -162,16 +169,56 @@ void DlgCPU::RefreshStack() {
   });
 }
 
-void DlgCPU::MouseButton(int x, int y, int button, bool released) {
+void DlgCPU::MouseButton(int x, int y, int button, bool released, uint32_t windowId) {
+  if (windowId != 0 && windowId == sideWindowId) {
+    if (sideCanvas) sideCanvas->MouseButton(x, y, button, released);
+    return;
+  }
   if (canvas) canvas->MouseButton(x, y, button, released);
 }
 
-void DlgCPU::MouseMotion(int x, int y) {
+void DlgCPU::MouseMotion(int x, int y, uint32_t windowId) {
+  if (windowId != 0 && windowId == sideWindowId) {
+    if (sideCanvas) sideCanvas->MouseMotion(x, y);
+    return;
+  }
   if (canvas) canvas->MouseMotion(x, y);
 }
 
-void DlgCPU::KeyDown(int key) {
-  if (canvas) canvas->KeyDown(key);
+void DlgCPU::KeyDown(int key, uint32_t windowId) {
+  if (windowId != 0 && windowId == sideWindowId) {
+    if (sideCanvas) sideCanvas->KeyDown(key);
+    return;
+  }
+  if (!canvas) return;
+  if (goToField && key == SDLK_ESCAPE) {
+    goToField.reset();
+    RefreshDisassembly();
+    return;
+  }
+  if (CodeViewHasKeys()) {
+    // The code view moves by a page of its thirty lines, or goes to an address typed after G.
+    switch (key) {
+      case SDLK_PAGEUP:
+        ScrollCode(-kCodePage);
+        return;
+      case SDLK_PAGEDOWN:
+        ScrollCode(kCodePage);
+        return;
+      case SDLK_g:
+        OpenGoTo();
+        return;
+      default:
+        break;
+    }
+  }
+  canvas->KeyDown(key);
+}
+
+void DlgCPU::MouseWheel(int notches, uint32_t windowId) {
+  if (windowId != 0 && windowId == sideWindowId) return;
+  ScrollCode(-notches * kCodeWheelLines);
+  Repaint();
 }
 
 bool DlgCPU::GameLoaded() const {

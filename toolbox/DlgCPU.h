@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolbox/ToolboxHost.h"
 
 class CPU_interpreter;
 class Canvas;
+class TextEntry;
 class NES;
 class Debugger;
 
@@ -30,9 +32,16 @@ class DlgCPU {
   void Refresh();
   // Draws the panels again with the labels they have (the display lost the window's pixels).
   void Repaint();
-  void MouseButton(int x, int y, int button, bool released);
-  void MouseMotion(int x, int y);
-  void KeyDown(int key);
+  // Events of either of its windows; windowId 0 (or the main window's id) is the main window.
+  void MouseButton(int x, int y, int button, bool released, uint32_t windowId = 0);
+  void MouseMotion(int x, int y, uint32_t windowId = 0);
+  void KeyDown(int key, uint32_t windowId = 0);
+  // Wheel notches over the window (positive: away from the user); the code view scrolls.
+  void MouseWheel(int notches, uint32_t windowId = 0);
+  // Whether an SDL window of this toolbox has that id (the main one or the side one).
+  bool OwnsWindow(uint32_t id) const {
+    return id != 0 && (id == sdlWindowId || id == sideWindowId);
+  }
   void OnRun();
   void OnPause();
   void OnSingleStep();
@@ -49,8 +58,25 @@ class DlgCPU {
   bool AddBreakpoint(const std::string& text);
   void RefreshBreakpoints();
 
-  // Disassembler.cpp: thirty lines from PC into the "Disassembly" window.
+  // Disassembler.cpp: thirty lines into the "Disassembly" window, from PC or, once scrolled or
+  // sent elsewhere, from codeTop until the CPU moves on.
   void RefreshDisassembly();
+  // Moves the code view by whole instructions (negative: back towards $0000).
+  void ScrollCode(int lines);
+  // Shows the code from address on (G, a click on a call stack frame).
+  void ShowCode(uint16_t address);
+  // G in the code view: a field for an address or a label; Return goes there.
+  void OpenGoTo();
+  bool GoTo(const std::string& text);
+  // A click in the left margin of a code line: an execute breakpoint there comes or goes.
+  void ToggleBreakpointAt(uint16_t address);
+
+  // DlgCPUWatch.cpp: the side window "Velmora - Watch and calls" with the "Watch" and
+  // "Call stack" panels.
+  void RefreshWatches();
+  void RefreshCallStack();
+  bool AddWatch(const std::string& text);
+  void RepaintSide();
 
   ToolboxHost& app;                          // the host, whose run state the buttons drive
   std::shared_ptr<CPU_interpreter> console;  // may be empty before the first load
@@ -65,6 +91,25 @@ class DlgCPU {
   int breakpointsId = 0;
   std::string status;           // the "Breakpoints" window's status line: the last stop or mistake
   uint32_t traceEndsShown = 0;  // the debugger's TraceEnds() last put in the status line
+  uint64_t stopsShown = 0;      // the debugger's StopCount() last put in the status line
+
+  // The code view: where it starts when it does not follow PC, and the CPU cycle count it was
+  // moved at (once the CPU has run on, it follows PC again).
+  bool codeFollowsPc = true;
+  uint16_t codeTop = 0;
+  uint64_t codeMovedAt = 0;
+  std::vector<uint16_t> codeLines;       // the instructions shown, top to bottom
+  std::shared_ptr<TextEntry> goToField;  // while G's field is open
+
+  // The side window: watches and the call stack.
+  SDL_Window* sideWindow = nullptr;
+  SDL_Renderer* sideRenderer = nullptr;
+  uint32_t sideWindowId = 0;
+  std::shared_ptr<Canvas> sideCanvas;
+  int watchId = 0;
+  int callStackId = 0;
+  std::string watchStatus;              // the Watch panel's last mistake
+  uint64_t watchCycles = ~uint64_t{0};  // cpuCycles when the watches were last evaluated
 
  private:
   // The host's machine when it still runs this toolbox's console; null otherwise.
@@ -76,6 +121,10 @@ class DlgCPU {
   void StepBriefly(void (*command)(Debugger&, NES&));
   void RefreshRegisters();
   void RefreshStack();
+  void BuildSideWindow();
+  void DestroySideWindow();
+  // The code view's window is the focused one and no field in it takes keys.
+  bool CodeViewHasKeys() const;
   // Buttons act only while a game is loaded.
   bool GameLoaded() const;
 };

@@ -77,7 +77,11 @@ void DlgCPU::RefreshBreakpoints() {
   // SDL_ttf draws "_" one row below the font's line height, and names are full of them.
   const int lineHeight = TextRenderer::Instance().FontHeight() + 2;
   window->Add(std::make_shared<Widget>(272, 5, 0, lineHeight, "x: r: w: ADDR-ADDR"));
-  if (debugger != nullptr && debugger->stop.reason != DebugStop::kNone) {
+  // A new stop replaces whatever the line said; a later message (a refused entry, Step out at
+  // the outermost level) stays until the next stop.
+  if (debugger != nullptr && debugger->stop.reason != DebugStop::kNone &&
+      debugger->StopCount() != stopsShown) {
+    stopsShown = debugger->StopCount();
     status = debugger->StopText(*console);
   } else if (debugger != nullptr && debugger->TraceEnds() != traceEndsShown) {
     // A trace that stopped by itself (its limit, a full disk) says so once.

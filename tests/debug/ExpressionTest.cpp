@@ -49,60 +49,70 @@ void ExpectValues(const Labels& labels, const ExpressionScope& scope,
 
 TEST(Expression, OperatorsFollowCPrecedenceAndAssociativity) {
   const Labels none;
-  ExpectValues(
-      none, ExpressionScope{},
-      {
-          {"1 + 2 * 3", 7},
-          {"(1+2)*3", 9},
-          {"10 - 4 - 3", 3},
-          {"100 / 10 / 5", 2},
-          {"2 * 7 % 4", 2},
-          {"7 % 3", 1},
-          {"1 << 2 + 1", 8},
-          {"256 >> 2 >> 1", 32},
-          {"1 | 2 ^ 3 & 1", 3},
-          // Each level against the next, the tighter one on the right: grouping them the other
-          // way, or as one level, gives another value.
-          {"1 || 0 && 0", 1},
-          {"0 && 0 | 1", 0},
-          {"1 | 1 ^ 1", 1},
-          {"1 ^ 1 & 0", 1},
-          {"2 & 2 == 2", 0},
-          {"1 == 2 < 1", 0},
-          {"5 < 1 << 3", 1},
-          {"1 << 2 < 5", 1},
-          {"!0 + 1", 2},
-          {"1 < 2 == 2 > 1", 1},
-          {"3 > 2 > 1", 0},  // (3 > 2) > 1
-          {"1 <= 1", 1},
-          {"2 <= 1", 0},
-          {"1 >= 2", 0},
-          {"2 >= 2", 1},
-          {"1 != 1", 0},
-          {"5 == 5", 1},
-          {"!0 && 2 || 0", 1},
-          {"0 || 0 && 1", 0},
-          {"2 && 3", 1},
-          {"-1 < 0", 1},
-          {"- -5", 5},
-          {"+5 - -5", 10},
-          {"~0 & $FF", 255},
-          {"!5", 0},
-          {"!!5", 1},
-          {"-2 * 3", -6},
-          {"-7 / 2", -3},  // division truncates toward zero
-          {"-7 % 2", -1},
-          {"%1010", 10},
-          {"$ff", 255},
-          {"$2006", 0x2006},
-          {"0x1F", 31},
-          {"0X1f", 31},
-          {"100", 100},
-          {"007", 7},
-          {"7 %10", 7},  // % after an operand is modulo
-          {"7 % %10", 1},
-          {" \t( 1 + 2 ) * [ 0 ]\n", 0},
-      });
+  ExpectValues(none, ExpressionScope{},
+               {
+                   {"1 + 2 * 3", 7},
+                   {"(1+2)*3", 9},
+                   {"10 - 4 - 3", 3},
+                   {"100 / 10 / 5", 2},
+                   {"2 * 7 % 4", 2},
+                   {"7 % 3", 1},
+                   {"1 << 2 + 1", 8},
+                   {"256 >> 2 >> 1", 32},
+                   {"1 | 2 ^ 3 & 1", 3},
+                   // Each level against the next, the tighter one on the right: grouping them the
+                   // other way, or as one level, gives another value.
+                   {"1 || 0 && 0", 1},
+                   {"0 && 0 | 1", 0},
+                   {"1 | 1 ^ 1", 1},
+                   {"1 ^ 1 & 0", 1},
+                   {"2 & 2 == 2", 0},
+                   {"1 == 2 < 1", 0},
+                   {"5 < 1 << 3", 1},
+                   {"1 << 2 < 5", 1},
+                   {"10 - 2 * 3", 4},
+                   {"1 + 6 / 2", 4},
+                   {"10 - 7 % 4", 7},
+                   {"1 << 3 - 1", 4},
+                   {"16 >> 1 + 1", 4},
+                   {"1 < 8 >> 2", 1},
+                   {"1 == 2 >= 1", 1},
+                   {"1 == 2 <= 1", 0},
+                   {"1 == 2 > 1", 1},
+                   {"1 != 1 < 2", 0},
+                   {"2 & 2 != 1", 0},
+                   {"!0 + 1", 2},
+                   {"1 < 2 == 2 > 1", 1},
+                   {"3 > 2 > 1", 0},  // (3 > 2) > 1
+                   {"1 <= 1", 1},
+                   {"2 <= 1", 0},
+                   {"1 >= 2", 0},
+                   {"2 >= 2", 1},
+                   {"1 != 1", 0},
+                   {"5 == 5", 1},
+                   {"!0 && 2 || 0", 1},
+                   {"0 || 0 && 1", 0},
+                   {"2 && 3", 1},
+                   {"-1 < 0", 1},
+                   {"- -5", 5},
+                   {"+5 - -5", 10},
+                   {"~0 & $FF", 255},
+                   {"!5", 0},
+                   {"!!5", 1},
+                   {"-2 * 3", -6},
+                   {"-7 / 2", -3},  // division truncates toward zero
+                   {"-7 % 2", -1},
+                   {"%1010", 10},
+                   {"$ff", 255},
+                   {"$2006", 0x2006},
+                   {"0x1F", 31},
+                   {"0X1f", 31},
+                   {"100", 100},
+                   {"007", 7},
+                   {"7 %10", 7},  // % after an operand is modulo
+                   {"7 % %10", 1},
+                   {" \t( 1 + 2 ) * [ 0 ]\n", 0},
+               });
 }
 
 // What C leaves undefined gives 0 or wraps, and never traps the sanitizers.
@@ -239,6 +249,10 @@ TEST(Expression, LabelsStandForTheirAddressesAndYieldToReservedNames) {
                    {"A", 7},  // the register, not the label "A"
                    {"a", 7},
                    {"value", 0x21},  // the access, not the label "value"
+                   // The chips' registers by their usual names where no label takes the name.
+                   {"PPUADDR", 0x2006},
+                   {"address == JOY1 || address == OAMDMA", 0},
+                   {"JOY2 - PPUCTRL", 0x2017},
                });
 
   struct BareCase {

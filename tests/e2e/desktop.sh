@@ -254,9 +254,9 @@ check_breakpoint() {
   [[ $labels -gt 300 ]] || fail "the Breakpoints window shows no status or list ($labels pixels)"
   labels=$(count_colour "$out/13-cpu-break.png" "$disassembly" '#A0A0A0')
   [[ $labels -gt 500 ]] || fail "the disassembly is not drawn at the break ($labels pixels)"
-  # "Step over" (5,65): one instruction, then a stop.
-  xdotool mousemove --window "$cpu" 11 435 click 1
-  wait_log $'\]\tStopped at \$[0-9A-F]{4}' "Step over did not stop"
+  # "Step over" (5,85): one instruction, then a stop that names the command.
+  xdotool mousemove --window "$cpu" 11 455 click 1
+  wait_log $'\]\tStep over: stepped to \$[0-9A-F]{4}' "Step over did not stop"
   sleep 0.5
   shot 14-cpu-stepped-over
   # "Run": the game goes on and stops at main_loop again in the next frame.

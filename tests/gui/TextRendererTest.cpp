@@ -123,3 +123,26 @@ TEST_F(TextRendering, EachTextTakesTheColourStoredLastMeasuringIgnoresIt) {
   EXPECT_GT(red, 10);
   EXPECT_GT(green, 10);
 }
+
+// An underscore stays inside a 12-pixel line of text (the code view's line step): it is drawn
+// on the letters' lowest row, under exactly its own character, and nothing of it reaches the
+// rows where the next line begins.
+TEST_F(TextRendering, UnderscoresStayInsideTheirLine) {
+  const int top = 20;
+  text().DrawText(10, top, 0, 0, TextAlign::TopLeft, "AB_CD");
+  SDL_RenderFlush(renderer);
+  const int ascent = TTF_FontAscent(text().font);
+  ASSERT_LT(ascent - 1, 12);
+  const int before = text().TextWidth("AB");
+  const int after = text().TextWidth("AB_");
+  // The line under the underscore's own cell, one pixel high.
+  EXPECT_EQ(CountOtherThan(10 + before, top + ascent - 1, after - before, 1, 0), after - before);
+  // Nothing at all below the line's twelve rows: no underscore, and these letters have no tails.
+  EXPECT_EQ(CountOtherThan(0, top + 12, kWidth, 8, 0), 0);
+  // The same text without the underscore is the same but for that line.
+  const auto withUnderscore = Snapshot();
+  ClearTo(0);
+  text().DrawText(10, top, 0, 0, TextAlign::TopLeft, "AB CD");
+  text().DrawUnderscores(10, top, 0, 0, TextAlign::TopLeft, "AB_CD");
+  EXPECT_EQ(Snapshot(), withUnderscore);
+}
