@@ -1,5 +1,7 @@
 #include "gui/TextEntry.h"
 
+#include <SDL.h>
+
 #include <utility>
 
 #include "gui/TextRenderer.h"
@@ -11,22 +13,46 @@ TextEntry::TextEntry(int x, int y, int w, int h, size_t maxLength)
 
 char TextEntry::KeyCharacter(int key, bool shift) {
   if (key >= 'a' && key <= 'z') return static_cast<char>(shift ? key - 'a' + 'A' : key);
-  if (key >= '0' && key <= '9') {
-    if (!shift) return static_cast<char>(key);
-    return key == '4' ? '$' : 0;  // "$4000" is how addresses are often written
+  // The rest of a US layout's printable keys, unshifted and shifted: conditions and watches are
+  // written with operators and brackets.
+  static constexpr struct {
+    char key;
+    char plain;
+    char shifted;
+  } kKeys[] = {{'1', '1', '!'},  {'2', '2', '@'}, {'3', '3', '#'}, {'4', '4', '$'}, {'5', '5', '%'},
+               {'6', '6', '^'},  {'7', '7', '&'}, {'8', '8', '*'}, {'9', '9', '('}, {'0', '0', ')'},
+               {'-', '-', '_'},  {'=', '=', '+'}, {'[', '[', '{'}, {']', ']', '}'}, {'\\', '\\', '|'},
+               {';', ';', ':'},  {'\'', '\'', '"'}, {',', ',', '<'}, {'.', '.', '>'}, {'/', '/', '?'},
+               {'`', '`', '~'},  {' ', ' ', ' '}};
+  for (const auto& k : kKeys) {
+    if (key == k.key) return shift ? k.shifted : k.plain;
   }
+  // Keys some layouts and the keypad report as the character itself.
   switch (key) {
-    case '-':
-      return shift ? '_' : '-';
-    case ';':
-      return shift ? ':' : 0;
-    case '.':
-    case ' ':
-    case '@':
     case '$':
     case '_':
     case ':':
+    case '@':
+    case '!':
+    case '&':
+    case '|':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '^':
+    case '%':
       return static_cast<char>(key);
+    case SDLK_KP_PLUS:
+      return '+';
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_DIVIDE:
+      return '/';
     default:
       return 0;
   }

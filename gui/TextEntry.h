@@ -8,9 +8,10 @@
 
 #include "gui/Widget.h"
 
-// A single-line text field: a press gives it the keys, printable keys type (with Shift on a US
-// layout: capitals, "_", ":", "$"), Backspace erases the last character, Return hands the text to
-// onSubmit, which may keep or clear it. Only what fits maxLength is taken.
+// A single-line text field: a press gives it the keys, printable keys type as on a US layout
+// (Shift gives capitals and the upper signs: "_", ":", "$", "[", "{", "&", "|", "<" ...),
+// Backspace erases the last character, Return hands the text to onSubmit, which may keep or clear
+// it. Only what fits maxLength is taken.
 class TextEntry : public Widget {
  public:
   // A height of 0 is the font's height plus a 1-pixel border on each side.

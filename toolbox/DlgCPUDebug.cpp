@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kListTop = 40;
 constexpr int kListStep = 14;
+constexpr size_t kMaxEntry = 160;  // a breakpoint with a condition
 constexpr const char* kTraceFile = "trace.txt";
 
 }  // namespace
@@ -66,7 +67,7 @@ void DlgCPU::RefreshBreakpoints() {
     if (widget->focused && widget->y >= kListTop) focusedIndex = (widget->y - kListTop) / kListStep;
   }
   if (!entry) {
-    entry = std::make_shared<TextEntry>(5, 4, 260, 0);
+    entry = std::make_shared<TextEntry>(5, 4, 260, 0, kMaxEntry);
     // The host refreshes the toolbox after the key, so the list shows the new entry.
     entry->onSubmit = [this](std::string& text) {
       if (AddBreakpoint(text)) text.clear();
@@ -113,6 +114,7 @@ void DlgCPU::RefreshBreakpoints() {
       std::vector<Breakpoint>& breakpoints = machine->breakpoints;
       if (i >= breakpoints.size()) return;
       status = "Removed " + DescribeBreakpoint(breakpoints[i]);
+      Logger::Instance().Info("Breakpoint removed: %s", DescribeBreakpoint(breakpoints[i]).c_str());
       breakpoints.erase(breakpoints.begin() + static_cast<std::ptrdiff_t>(i));
       machine->Changed();
     };

@@ -138,6 +138,7 @@ bool DlgCPU::AddWatch(const std::string& text) {
   }
   watchStatus.clear();
   watchCycles = ~uint64_t{0};  // the new one is evaluated at once
+  Logger::Instance().Info("Watch added: %s", debugger->watches.back().expression->Text().c_str());
   return true;
 }
 

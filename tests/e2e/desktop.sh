@@ -268,6 +268,70 @@ check_breakpoint() {
     sleep 0.1
   done
   [[ $again -gt $breaks ]] || fail "after Run the game did not stop at main_loop again"
+
+  # A watch typed into the side window's Watch panel (field at 5,4 of the panel's content).
+  # The main window overlaps the side window: it is raised and focused first, and the typing is
+  # tried again should it have reached the main window (the raise is not waited for).
+  local side
+  side=$(wait_window '^Velmora - Watch and calls$')
+  for attempt in 1 2 3; do
+    xdotool windowraise "$side"
+    xdotool windowfocus --sync "$side"
+    sleep 0.5
+    xdotool mousemove --window "$side" 16 26 click 1
+    sleep 0.3
+    if [[ $attempt -gt 1 ]]; then
+      for _ in $(seq 8); do xdotool key BackSpace; done
+    fi
+    xdotool type --delay 40 frames
+    xdotool key Return
+    for _ in $(seq 30); do
+      grep -qE $'\]\tWatch added: frames$' "$bin/log.txt" && break 2
+      sleep 0.1
+    done
+  done
+  wait_log $'\]\tWatch added: frames$' "typing frames into the Watch panel added no watch"
+
+  # The main_loop entry goes (a click on it, then Delete), and a conditional one takes its place:
+  # the NMI handler, only when the frame count is 15 modulo 16.
+  xdotool windowraise "$cpu"
+  xdotool windowfocus --sync "$cpu"
+  sleep 0.3
+  xdotool mousemove --window "$cpu" 160 460 click 1
+  xdotool key Delete
+  wait_log $'\]\tBreakpoint removed: x:\$[0-9A-F]{4} main_loop$' "Delete did not remove main_loop"
+  xdotool mousemove --window "$cpu" 166 426 click 1
+  sleep 0.3
+  xdotool type --delay 40 'nmi if [frames] % 16 == 15'
+  xdotool key Return
+  wait_log $'\]\tBreakpoint added: x:\$[0-9A-F]{4} nmi if \[frames\] % 16 == 15$' \
+    "the conditional breakpoint was not added"
+  local stops
+  stops=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(nmi\)$' "$bin/log.txt" || true)
+  xdotool mousemove --window "$cpu" 11 375 click 1
+  wait_log $'\]\tBreak: execute \$[0-9A-F]{4} \(nmi\)$' "the conditional breakpoint did not stop"
+  sleep 1
+  shot 14-watch-first
+  # Run again: sixteen frames later it stops there again, and the watched value has changed.
+  xdotool mousemove --window "$cpu" 11 375 click 1
+  local now=0
+  for _ in $(seq 100); do
+    now=$(grep -cE $'\]\tBreak: execute \$[0-9A-F]{4} \(nmi\)$' "$bin/log.txt" || true)
+    [[ $now -gt $((stops + 1)) ]] && break
+    sleep 0.1
+  done
+  [[ $now -gt $((stops + 1)) ]] || fail "the conditional breakpoint did not stop a second time"
+  sleep 1
+  shot 14-watch-second
+  # The watch's line (the panel's first list line, at content y 40) shows text, and a different
+  # text at the second stop.
+  local watchLine=300x14+$((589 + 1))+$((5 + 17 + 40)) first second
+  first=$(count_colour "$out/14-watch-first.png" "$watchLine" '#A0A0A0')
+  [[ $first -gt 40 ]] || fail "the Watch panel shows no value ($first pixels)"
+  convert "$out/14-watch-first.png" -crop "$watchLine" +repage "$out/watch-a.png"
+  convert "$out/14-watch-second.png" -crop "$watchLine" +repage "$out/watch-b.png"
+  second=$(compare -metric AE "$out/watch-a.png" "$out/watch-b.png" null: 2>&1 || true)
+  [[ ${second%% *} -gt 0 ]] || fail "the watched value did not change between the stops"
   xdotool windowfocus --sync "$win"
 }
 
