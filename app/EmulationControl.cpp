@@ -149,6 +149,10 @@ void Application::ToggleToolbox(int identifier) {
     if (!menu.CheckMenuItem(identifier, false)) {
       menu.CheckMenuItem(identifier, true);
       slot = MakeToolbox<Toolbox>(*this);
+      // Opened over a paused game (a stop), the CPU toolbox shows where it stands at once.
+      if constexpr (std::is_same_v<Toolbox, DlgCPU>) {
+        if (state == RunState::Paused) slot->Refresh();
+      }
     } else {
       slot.reset();
     }

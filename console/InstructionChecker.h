@@ -11,13 +11,17 @@ class InstructionChecker {
   virtual bool Active() const = 0;
   // RunFrame is about to run (on from a stop in the middle of a frame when midFrame).
   virtual void FrameBegins(const NES& nes, bool midFrame) = 0;
+  // What Before decides for the instruction about to run.
+  enum class Verdict : uint8_t {
+    kRun,           // run it
+    kRunThenAfter,  // run it, then call After
+    kStop,          // stop here without running it
+  };
   // Before an instruction, once the PPU dots owed before it have run and any interrupt has been
-  // entered: whether to stop here without running it. vblankBegan: vertical blank has begun in
-  // this frame (the frame ends after this instruction). Under the catch-up scheduler the PPU may
-  // still be behind; the checker may bring it up to date (Memory::SyncPPU), which is safe here.
-  virtual bool Before(NES& nes, bool vblankBegan) = 0;
-  // Whether After must be called for each instruction.
-  virtual bool WantsAfter() const = 0;
+  // entered. vblankBegan: vertical blank has begun in this frame (the frame ends after this
+  // instruction). Under the catch-up scheduler the PPU may still be behind; the checker may bring
+  // it up to date (Memory::SyncPPU), which is safe here.
+  virtual Verdict Before(NES& nes, bool vblankBegan) = 0;
   // After the instruction ran, before the APU budget and board interrupts that follow it.
   virtual void After(const NES& nes) = 0;
 

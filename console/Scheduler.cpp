@@ -145,8 +145,10 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
       SaveProgress(nes, frameDone, apuCycles);
       return true;
     }
+    [[maybe_unused]] InstructionChecker::Verdict verdict = InstructionChecker::Verdict::kRun;
     if constexpr (kChecking) {
-      if (nes.checker->Before(nes, frameDone)) {
+      verdict = nes.checker->Before(nes, frameDone);
+      if (verdict == InstructionChecker::Verdict::kStop) {
         SaveProgress(nes, frameDone, apuCycles);
         return true;
       }
@@ -157,7 +159,7 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
     nes.cpuCycles += static_cast<uint64_t>(cycles);
     if (cpu.jammed) return Jammed();
     if constexpr (kChecking) {
-      if (nes.checker->WantsAfter()) nes.checker->After(nes);
+      if (verdict == InstructionChecker::Verdict::kRunThenAfter) nes.checker->After(nes);
     }
     FinishFrameInstruction(nes, cpu, cycles, apuCycles);
     if (frameDone) return true;
@@ -240,8 +242,10 @@ bool RunFrameCatchUp(NES& nes) {
       memory.statusQuiet = 0;  // an interrupt may have added dots
     }
 
+    [[maybe_unused]] InstructionChecker::Verdict verdict = InstructionChecker::Verdict::kRun;
     if constexpr (kChecking) {
-      if (nes.checker->Before(nes, frameDone)) {
+      verdict = nes.checker->Before(nes, frameDone);
+      if (verdict == InstructionChecker::Verdict::kStop) {
         // The debt is short of the next event here, so paying it raises nothing; the views
         // then show the PPU where the CPU is.
         memory.SyncPPU();
@@ -260,7 +264,7 @@ bool RunFrameCatchUp(NES& nes) {
     }
     memory.ppuDebt += static_cast<uint32_t>(cycles);
     if constexpr (kChecking) {
-      if (nes.checker->WantsAfter()) nes.checker->After(nes);
+      if (verdict == InstructionChecker::Verdict::kRunThenAfter) nes.checker->After(nes);
     }
     FinishFrameInstruction<kBoardIrq>(nes, cpu, cycles, apuCycles);
     if (frameDone) {
@@ -273,6 +277,16 @@ bool RunFrameCatchUp(NES& nes) {
         SkipIdleRepeats(nes, cpu, cycles, apuCycles);
     }
   }
+}
+
+// Each catch-up loop a function of its own: the compiler then lays out the plain loop by itself,
+// whatever the checking loop beside it holds, so the debugger costs it nothing.
+[[gnu::noinline]] bool RunCheckedCatchUpFrame(NES& nes, bool boardIrq) {
+  return boardIrq ? RunFrameCatchUp<true, true>(nes) : RunFrameCatchUp<true, false>(nes);
+}
+
+[[gnu::noinline]] bool RunPlainCatchUpFrame(NES& nes, bool boardIrq) {
+  return boardIrq ? RunFrameCatchUp<false, true>(nes) : RunFrameCatchUp<false, false>(nes);
 }
 
 // RunFrame for a latch board, with the same hook and checking choices.
@@ -311,9 +325,9 @@ bool NES::RunFrame(InstructionHook hook, void* context) {
     // Most boards never request an interrupt: their loop leaves those tests out.
     const bool boardIrq = irqPending != nullptr || cycleIrq != nullptr;
     if (checking) {
-      ran = boardIrq ? RunFrameCatchUp<true, true>(*this) : RunFrameCatchUp<true, false>(*this);
+      ran = RunCheckedCatchUpFrame(*this, boardIrq);
     } else {
-      ran = boardIrq ? RunFrameCatchUp<false, true>(*this) : RunFrameCatchUp<false, false>(*this);
+      ran = RunPlainCatchUpFrame(*this, boardIrq);
     }
   }
   if (ran && !frame.inProgress) ++framesRun;

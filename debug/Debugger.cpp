@@ -389,7 +389,7 @@ bool Debugger::GoalReached(NES& nes, bool vblankBegan) {
   return false;
 }
 
-bool Debugger::Before(NES& nes, bool vblankBegan) {
+InstructionChecker::Verdict Debugger::Before(NES& nes, bool vblankBegan) {
   CPU_interpreter& cpu = *nes.console;
   const bool skipExecute = resumed_;
   resumed_ = false;
@@ -405,14 +405,14 @@ bool Debugger::Before(NES& nes, bool vblankBegan) {
     }
     goalMet_ = false;
     hasAccessHit_ = false;
-    return true;
+    return Verdict::kStop;
   }
   if (goal.kind != StepGoal::kNone && GoalReached(nes, vblankBegan)) {
     goal = StepGoal{};
     // The stop shows the PPU where the CPU is (the scheduler would sync it next anyway).
     cpu.memory.SyncPPU();
     StepDone(nes, command_);
-    return true;
+    return Verdict::kStop;
   }
   if (!skipExecute && executeBreakpoints_ > 0) {
     for (Breakpoint& b : breakpoints) {
@@ -422,19 +422,18 @@ bool Debugger::Before(NES& nes, bool vblankBegan) {
       if (!Holds(b, nes, cpu.PC, cpu.memory.Peek(cpu.PC))) continue;
       stop = BreakStop(BreakKind::Execute, cpu.PC, 0, cpu.PC);
       ++stops_;
-      return true;
+      return Verdict::kStop;
     }
   }
   if (trace_ != nullptr) WriteTrace(cpu, nes.cpuCycles);
-  if (WantsAfter()) {
-    start_ = CaptureStart(cpu, accessBreakpoints_ > 0);
-    if (accessConditions_ > 0) {
-      cpu.memory.SyncPPU();
-      startLine_ = cpu.ppu.scanline;
-      startDot_ = static_cast<int>(cpu.ppu.dot);
-    }
+  if (!WantsAfter()) return Verdict::kRun;
+  start_ = CaptureStart(cpu, accessBreakpoints_ > 0);
+  if (accessConditions_ > 0) {
+    cpu.memory.SyncPPU();
+    startLine_ = cpu.ppu.scanline;
+    startDot_ = static_cast<int>(cpu.ppu.dot);
   }
-  return false;
+  return Verdict::kRunThenAfter;
 }
 
 void Debugger::After(const NES& nes) {

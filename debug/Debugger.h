@@ -94,11 +94,12 @@ class Debugger final : public InstructionChecker {
   bool Active() const override {
     return executeBreakpoints_ > 0 || WantsAfter() || trace_ != nullptr;
   }
-  bool WantsAfter() const override {
+  // Whether the instructions must be looked at after they ran too (and so captured before).
+  bool WantsAfter() const {
     return accessBreakpoints_ > 0 || goal.kind != StepGoal::kNone || trackCalls_;
   }
   void FrameBegins(const NES& nes, bool midFrame) override;
-  bool Before(NES& nes, bool vblankBegan) override;
+  Verdict Before(NES& nes, bool vblankBegan) override;
   void After(const NES& nes) override;
 
   // The list; call Changed after editing it directly.

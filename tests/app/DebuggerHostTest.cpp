@@ -39,6 +39,17 @@ TEST_F(DebuggerHost, ABreakpointPausesMidFrameAndRunGoesOnWithTheSameFrame) {
   EXPECT_TRUE(app->menu.IsChecked(kMenuCPU));
   EXPECT_EQ(app->dlgCPU->status, FormatString("Break: execute $%04X (after_slow)", afterSlow));
   EXPECT_FALSE(app->dlgCPU->canvas->Find(app->dlgCPU->registersId)->widgets.empty());
+  // Closed and opened again while the game stands there: filled at once, the entry still listed
+  // once.
+  Command(kMenuCPU);
+  app->PumpEvents();
+  ASSERT_FALSE(app->dlgCPU);
+  Command(kMenuCPU);
+  app->PumpEvents();
+  ASSERT_TRUE(app->dlgCPU);
+  EXPECT_FALSE(app->dlgCPU->canvas->Find(app->dlgCPU->registersId)->widgets.empty());
+  EXPECT_FALSE(app->dlgCPU->canvas->Find(app->dlgCPU->disassemblyId)->widgets.empty());
+  EXPECT_EQ(debugger.breakpoints.size(), 1u);
   EXPECT_EQ(nes.console->PC, afterSlow);
   EXPECT_NE(log.Text().find(FormatString("[INFO]\tBreak: execute $%04X (after_slow)\n", afterSlow)),
             std::string::npos)

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/StringUtils.h"
 #include "support/ConsoleDiff.h"
+#include "support/CpuHarness.h"
 #include "support/DebuggedNES.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
@@ -217,6 +220,48 @@ TEST(DebuggerCallStack, FollowsCallsAndInterruptsAndSaysWhenThereIsNothingToStep
     EXPECT_EQ(why, "Step out: nothing to return from, the CPU is at the outermost level");
     EXPECT_EQ(nes.debugger.goal.kind, StepGoal::kNone);
   }
+}
+
+// A program that drops its return address by hand (PLA PLA, then JMP) and one that resets the
+// stack (TXS): the frames go with the return addresses, and a JSR after them is the only one.
+TEST(DebuggerCallStack, AProgramThatPullsItsReturnAddressByHand) {
+  DebuggedNES nes;
+  nes.console = std::make_shared<CPU_interpreter>();
+  auto board = std::make_unique<PokeableBoard>(&nes.console->ppu);
+  nes.console->memory.mapper = std::move(board);
+  auto poke = [&](uint16_t address, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) nes.console->memory.Write(address++, b);
+  };
+  poke(0x8000, {0x20, 0x10, 0x80});  // JSR $8010
+  poke(0x8010, {0x20, 0x30, 0x80,    // JSR $8030 (a nested call)
+                0x68, 0x68,          // PLA PLA: the return address to $8003 dropped
+                0x4C, 0x20, 0x80});  // JMP $8020
+  poke(0x8020, {0xA2, 0xFF, 0x9A,    // LDX #$FF, TXS
+                0x20, 0x40, 0x80,    // JSR $8040
+                0x4C, 0x26, 0x80});  // $8026: JMP $8026
+  poke(0x8030, {0x60});              // RTS
+  poke(0x8040, {0xEA, 0x60});        // NOP, RTS
+  poke(0xFFFC, {0x00, 0x80});
+  nes.console->Reset();
+  nes.debugger.TrackCalls(true);
+  auto stopAt = [&](uint16_t address) {
+    std::string message;
+    nes.debugger.breakpoints.clear();
+    ASSERT_TRUE(nes.debugger.Add(FormatString("x:%04X", address), message)) << message;
+    ASSERT_TRUE(RunUntilStop(nes, 2)) << FormatString("$%04X", address);
+  };
+  stopAt(0x8030);
+  ASSERT_EQ(nes.debugger.Calls().Frames().size(), 2u);
+  EXPECT_EQ(nes.debugger.Calls().Frames()[1].returnAddress, 0x8013);
+  stopAt(0x8015);  // after PLA PLA: the outer frame's return address is gone
+  EXPECT_TRUE(nes.debugger.Calls().Empty());
+  stopAt(0x8040);  // after TXS and a new JSR
+  ASSERT_EQ(nes.debugger.Calls().Frames().size(), 1u);
+  EXPECT_EQ(nes.debugger.Calls().Frames()[0].entry, 0x8040);
+  EXPECT_EQ(nes.debugger.Calls().Frames()[0].callSite, 0x8023);
+  EXPECT_EQ(nes.debugger.Calls().Frames()[0].sp, 0xFF);
+  stopAt(0x8026);
+  EXPECT_TRUE(nes.debugger.Calls().Empty());
 }
 
 // A frame for each call, then the ways programs leave one without its RTS.

@@ -6,20 +6,24 @@
 // What must hold besides no crash and no undefined behaviour: every label has a name of 1 to 255
 // bytes that finds a label at the same address; a breakpoint that parses runs from its lower to
 // its higher address, and its description (without the label) parses back to the same range and
-// kind; a refusal always says why.
+// kind; a refusal always says why. Each line is also an expression (a watch, a condition): refused
+// with a message and a column inside it, or evaluated against debug_target running, twice alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "console/NES.h"
 #include "debug/Debugger.h"
+#include "debug/Expression.h"
 #include "debug/Labels.h"
 #include "foundation/Logger.h"
 
 namespace {
 
 Labels gTargetLabels;  // debug_target's, read once
+NES gTarget;           // debug_target running, for the expressions' registers and memory
 
 void CheckLabels(const Labels& labels) {
   for (size_t i = 0; i < labels.Size(); ++i) {
@@ -47,11 +51,35 @@ void CheckBreakpoint(const std::string& text, const Labels& labels, bool roundTr
   if (again.kind != b.kind || again.first != b.first || again.last != b.last) std::abort();
 }
 
+// A line as a watch or condition: refused with a message and a column inside the text (or just
+// past it), or compiled and evaluated against a running console without faults.
+void CheckExpression(const std::string& text, const Labels& labels) {
+  Expression expression;
+  std::string error;
+  int column = 0;
+  if (!Expression::Parse(text, labels, expression, error, column)) {
+    if (error.empty() || column < 1 || static_cast<size_t>(column) > text.size() + 1) std::abort();
+    return;
+  }
+  if (expression.Text() != text) std::abort();
+  ExpressionScope scope;
+  scope.cpu = gTarget.console.get();
+  scope.value = 0x21;
+  scope.address = 0x2006;
+  scope.scanline = 241;
+  scope.frame = 1000;
+  scope.cycle = ~uint64_t{0};
+  const int64_t once = expression.Evaluate(scope);
+  if (expression.Evaluate(scope) != once) std::abort();  // looking changes nothing
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Logger::Configure(nullptr, nullptr);  // no log.txt, no console output
   if (!gTargetLabels.LoadDebugFile(VELMORA_TEST_ROM_DIR "/debug_target.dbg")) std::abort();
+  if (!gTarget.LoadROM(VELMORA_TEST_ROM_DIR "/debug_target.nes")) std::abort();
+  for (int i = 0; i < 3; ++i) gTarget.RunFrame();
   return 0;
 }
 
@@ -75,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = 0; n < 16 && std::getline(lines, line); ++n) {
     CheckBreakpoint(line, gTargetLabels, true);
     CheckBreakpoint(line, labels.Empty() ? lbl : labels, false);
+    CheckExpression(line, gTargetLabels);
   }
   return 0;
 }

@@ -224,7 +224,19 @@ std::string BreakpointText(uint8_t a, uint8_t b, uint8_t c) {
       text += FormatString("%X", address | 0x10000);
       break;
   }
+  // Half of them with a condition: a well-formed one, or one with a mistake in it.
+  static const char* const kConditions[] = {
+      "",         " if value == $21",  " if [ram_var] > 3 && A != 0", " if scanline < 100",
+      " if ((X)", " if {lab0} & %101", " if frame % 3 == cycle % 7",  " if nosuch + 1"};
+  text += kConditions[(b ^ c) % 8];
   return text;
+}
+
+// An expression for the Watch panel.
+std::string WatchText(uint8_t a) {
+  static const char* const kWatches[] = {"ram_var", "{lab0}", "[ram_var] * 2 - 300", "A + X",
+                                         "PPUADDR", "(1",     "value / 0",           "lab1 >> 70"};
+  return kWatches[a % 8];
 }
 
 // Typed into the Breakpoints window's field as keys (Shift for ":"), then Return. The field is
@@ -273,22 +285,60 @@ void DebuggerStep(Run& run, int which, uint8_t a, uint8_t b, uint8_t c) {
       dlg.KeyDown(SDLK_DELETE);
       break;
     case 4:
-      (a & 1) ? dlg.OnStepOut() : dlg.OnStepOver();
-      break;
-    case 5:
-      if (run.frames < kMaxFramesPerInput) {
-        ++run.frames;
-        dlg.OnNextFrame();
+      switch (a % 4) {
+        case 0:
+          dlg.OnStepOver();
+          break;
+        case 1:
+          dlg.OnStepOut();
+          break;
+        case 2:
+          dlg.OnStepInto();
+          break;
+        default:
+          dlg.OnNextLine();
+          break;
       }
       break;
-    case 6: {  // the trace switch, in the scratch folder
-      std::error_code ignored;
-      const std::filesystem::path saved = std::filesystem::current_path(ignored);
-      std::filesystem::current_path(gScratch, ignored);
-      dlg.OnTrace();
-      std::filesystem::current_path(saved, ignored);
+    case 5:
+      if ((a & 1) != 0 && run.frames < kMaxFramesPerInput) {
+        run.frames += 2;
+        dlg.OnNextFrame();
+      } else if ((a & 2) != 0) {
+        dlg.RunToHere(static_cast<uint16_t>(b << 8 | c));
+      } else {
+        dlg.ToggleBreakpointAt(static_cast<uint16_t>(b << 8 | c));
+      }
       break;
-    }
+    case 6:
+      switch (a % 4) {
+        case 0: {  // the trace switch, in the scratch folder
+          std::error_code ignored;
+          const std::filesystem::path saved = std::filesystem::current_path(ignored);
+          std::filesystem::current_path(gScratch, ignored);
+          dlg.OnTrace();
+          std::filesystem::current_path(saved, ignored);
+          break;
+        }
+        case 1:  // the code view: the wheel, the page keys, G and a place
+          dlg.MouseWheel(static_cast<int8_t>(b) % 8, window);
+          dlg.KeyDown((c & 1) != 0 ? SDLK_PAGEUP : SDLK_PAGEDOWN);
+          dlg.GoTo(BreakpointText(c, b, a).substr(2));
+          break;
+        case 2:  // a watch; sometimes removed again with Delete
+          dlg.AddWatch(WatchText(b));
+          if (app.debugger.watches.size() > 4)
+            app.debugger.watches.erase(app.debugger.watches.begin());
+          break;
+        default:  // a click on a line of the call stack
+          if (dlg.sideCanvas) {
+            desktopfuzz::PushClick(dlg.sideWindowId, SDL_BUTTON_LEFT, 20,
+                                   300 + 17 + 5 + 14 * (b % 6) + 3);
+            app.PumpEvents();
+          }
+          break;
+      }
+      break;
     default:  // Run, and frames as the main loop runs them (a breakpoint may stop one)
       dlg.OnRun();
       for (int i = 0; i <= a % 2 && run.frames < kMaxFramesPerInput; ++i, ++run.frames)
