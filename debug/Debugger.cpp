@@ -57,12 +57,15 @@ const char* StepCommandName(StepCommand command) {
   return "";
 }
 
-std::string DebugStop::Describe() const {
+std::string DebugStop::Describe(const std::string& name) const {
+  // The name of the instruction the text is about follows its address.
+  const std::string named = name.empty() ? std::string() : " (" + name + ")";
   switch (reason) {
     case kNone:
       return std::string();
     case kStepDone: {
-      std::string text = FormatString("%s: stepped to $%04X", StepCommandName(command), address);
+      std::string text =
+          FormatString("%s: stepped to $%04X", StepCommandName(command), address) + named;
       // Where the picture stands is what the timing commands are for.
       if (command == StepCommand::kNextLine || command == StepCommand::kNextFrame ||
           command == StepCommand::kStepInto) {
@@ -75,35 +78,20 @@ std::string DebugStop::Describe() const {
   }
   switch (kind) {
     case BreakKind::Execute:
-      return FormatString("Break: execute $%04X", address);
+      return FormatString("Break: execute $%04X", address) + named;
     case BreakKind::Read:
-      return FormatString("Break: read $%04X = $%02X at $%04X", address, value, pc);
+      return FormatString("Break: read $%04X = $%02X at $%04X", address, value, pc) + named;
     case BreakKind::Write:
-      return FormatString("Break: write $%04X = $%02X at $%04X", address, value, pc);
+      return FormatString("Break: write $%04X = $%02X at $%04X", address, value, pc) + named;
   }
   return std::string();
 }
 
 std::string Debugger::StopText(const CPU_interpreter& cpu) const {
-  std::string text = stop.Describe();
-  if (text.empty()) return text;
-  // The label of the place the text names: the breakpoint's instruction or where a step ended.
+  // The label of the instruction the text names: the breakpoint's or where a step ended.
   const uint16_t at = stop.reason == DebugStop::kStepDone ? stop.address : stop.pc;
-  if (const Label* label = labels.At(at, cpu.memory)) {
-    // A step's text ends with the PPU's position: the label goes right after the address.
-    const std::string address = FormatString("$%04X", at);
-    const size_t after =
-        text.find(address, text.find(stop.reason == DebugStop::kStepDone
-                                         ? "stepped to"
-                                         : (stop.kind == BreakKind::Execute ? "execute" : " at ")));
-    const std::string name = " (" + label->name + ")";
-    if (after != std::string::npos) {
-      text.insert(after + address.size(), name);
-    } else {
-      text += name;
-    }
-  }
-  return text;
+  const Label* label = labels.At(at, cpu.memory);
+  return stop.Describe(label != nullptr ? label->name : std::string());
 }
 
 Debugger::~Debugger() {

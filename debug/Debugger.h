@@ -38,8 +38,9 @@ struct DebugStop {
   uint16_t pc = 0;       // the instruction that made the access (execute: the same as address)
   int line = 0;          // where the PPU stood (kStepDone)
   int dot = 0;
-  // "Break: write $2006 = $21 at $C0A4", "Step over: stepped to $C032"
-  std::string Describe() const;
+  // "Break: write $2006 = $21 at $C0A4 (update)", "Step over: stepped to $C032 (outer)": `name`
+  // (if any) is the label of the instruction the text names.
+  std::string Describe(const std::string& name = std::string()) const;
 };
 
 // The goal of a stepping command that runs instructions in frame order.
