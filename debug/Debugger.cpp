@@ -467,7 +467,7 @@ bool Debugger::AddWatch(const std::string& text, std::string& error) {
   return true;
 }
 
-void Debugger::RefreshWatches(const NES& nes) {
+void Debugger::RefreshWatches(const NES& nes, bool moved) {
   if (!nes.console) return;
   const CPU_interpreter& cpu = *nes.console;
   ExpressionScope scope;
@@ -480,9 +480,13 @@ void Debugger::RefreshWatches(const NES& nes) {
     const Expression& expression = *watch.expression;
     const int64_t value = expression.IsBareLabel() ? cpu.memory.Peek(expression.BareLabelAddress())
                                                    : expression.Evaluate(scope);
-    watch.changed = watch.known && value != watch.value;
+    if (moved && watch.known) {
+      watch.previous = watch.value;
+      watch.hasPrevious = true;
+    }
     watch.value = value;
     watch.known = true;
+    watch.changed = watch.hasPrevious && value != watch.previous;
   }
 }
 

@@ -64,7 +64,9 @@ struct Watch {
   std::shared_ptr<const Expression> expression;
   int64_t value = 0;
   bool known = false;    // evaluated at least once
-  bool changed = false;  // the last refresh found a different value
+  int64_t previous = 0;  // the value before the machine last moved on
+  bool hasPrevious = false;
+  bool changed = false;  // value differs from previous
 };
 
 // Everything that stops the emulation on its own (breakpoints, the goal of a stepping command),
@@ -138,8 +140,10 @@ class Debugger final : public InstructionChecker {
   // Watches: expressions in the condition language; a label alone shows the byte at it.
   std::vector<Watch> watches;
   bool AddWatch(const std::string& text, std::string& error);
-  // Evaluates each watch, marking those whose value changed since the last refresh.
-  void RefreshWatches(const NES& nes);
+  // Evaluates each watch. moved: the machine has run since the last call, so the values then
+  // become the ones a change is marked against; otherwise (a view refreshed again, memory edited
+  // while paused) the values are new but the mark keeps its reference.
+  void RefreshWatches(const NES& nes, bool moved = true);
   // "frames = $64 (100)"
   static std::string DescribeWatch(const Watch& watch);
 

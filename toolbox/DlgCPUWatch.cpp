@@ -149,10 +149,11 @@ void DlgCPU::RefreshWatches() {
   TextTarget target(sideRenderer);
   Debugger* debugger = Debug();
   NES* nes = Machine();
-  // Values are looked at again only once the machine has moved, so a mark of change stays until
-  // the next step or frame rather than the next mouse motion.
-  if (debugger != nullptr && nes != nullptr && nes->cpuCycles != watchCycles) {
-    debugger->RefreshWatches(*nes);
+  // Values are looked at at every refresh (a byte edited in the RAM toolbox shows at once); a
+  // mark of change is against the values before the machine last moved, so it stays until the
+  // next step or frame rather than the next mouse motion.
+  if (debugger != nullptr && nes != nullptr) {
+    debugger->RefreshWatches(*nes, nes->cpuCycles != watchCycles);
     watchCycles = nes->cpuCycles;
   }
   std::shared_ptr<TextEntry> entry;

@@ -176,6 +176,16 @@ TEST(DebuggerWatches, ShowBytesWordsAndExpressionsAndMarkChanges) {
   EXPECT_FALSE(w[1].changed);
   nes.debugger.RefreshWatches(nes);
   EXPECT_FALSE(w[0].changed);
+  // A byte changed while the machine stands still shows at once, marked against the values from
+  // before, and the mark stays through further looks until the machine moves.
+  nes.console->memory.ram[Address(nes, "nmi_count")] = 0x99;
+  nes.debugger.RefreshWatches(nes, false);
+  EXPECT_EQ(w[0].value, 0x99);
+  EXPECT_TRUE(w[0].changed);
+  nes.debugger.RefreshWatches(nes, false);
+  EXPECT_TRUE(w[0].changed);
+  nes.debugger.RefreshWatches(nes, true);
+  EXPECT_FALSE(w[0].changed);
 }
 
 // The call stack through nested JSRs and an NMI inside a subroutine, and Step out at the
