@@ -486,7 +486,6 @@ void Debugger::RefreshWatches(const NES& nes, bool moved) {
     }
     watch.value = value;
     watch.known = true;
-    watch.changed = watch.hasPrevious && value != watch.previous;
   }
 }
 

@@ -66,7 +66,8 @@ struct Watch {
   bool known = false;    // evaluated at least once
   int64_t previous = 0;  // the value before the machine last moved on
   bool hasPrevious = false;
-  bool changed = false;  // value differs from previous
+  // The value differs from the one before the machine last moved.
+  bool Changed() const { return hasPrevious && value != previous; }
 };
 
 // Everything that stops the emulation on its own (breakpoints, the goal of a stepping command),

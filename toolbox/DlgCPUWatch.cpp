@@ -176,7 +176,7 @@ void DlgCPU::RefreshWatches() {
   for (size_t i = 0; i < debugger->watches.size(); ++i) {
     const Watch& watch = debugger->watches[i];
     auto line = std::make_shared<WatchLine>(kListTop + kLineStep * static_cast<int>(i),
-                                            Debugger::DescribeWatch(watch), watch.changed);
+                                            Debugger::DescribeWatch(watch), watch.Changed());
     line->focused = static_cast<int>(i) == focusedIndex;
     // Delete removes the watch clicked last.
     line->onKeyDown = [this, i](int key) {

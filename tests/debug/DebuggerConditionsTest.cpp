@@ -169,23 +169,23 @@ TEST(DebuggerWatches, ShowBytesWordsAndExpressionsAndMarkChanges) {
                                                         1000 - count * 2, count * 2 - 1000));
   // A label alone is the byte at it; "nmi" stands in code, where its byte is the opcode INC.
   EXPECT_EQ(w[3].value, 0xE6);
-  EXPECT_FALSE(w[0].changed);
+  EXPECT_FALSE(w[0].Changed());
   ASSERT_TRUE(nes.RunFrame());
   nes.debugger.RefreshWatches(nes);
-  EXPECT_TRUE(w[0].changed);
-  EXPECT_FALSE(w[1].changed);
+  EXPECT_TRUE(w[0].Changed());
+  EXPECT_FALSE(w[1].Changed());
   nes.debugger.RefreshWatches(nes);
-  EXPECT_FALSE(w[0].changed);
+  EXPECT_FALSE(w[0].Changed());
   // A byte changed while the machine stands still shows at once, marked against the values from
   // before, and the mark stays through further looks until the machine moves.
   nes.console->memory.ram[Address(nes, "nmi_count")] = 0x99;
   nes.debugger.RefreshWatches(nes, false);
   EXPECT_EQ(w[0].value, 0x99);
-  EXPECT_TRUE(w[0].changed);
+  EXPECT_TRUE(w[0].Changed());
   nes.debugger.RefreshWatches(nes, false);
-  EXPECT_TRUE(w[0].changed);
+  EXPECT_TRUE(w[0].Changed());
   nes.debugger.RefreshWatches(nes, true);
-  EXPECT_FALSE(w[0].changed);
+  EXPECT_FALSE(w[0].Changed());
 }
 
 // The call stack through nested JSRs and an NMI inside a subroutine, and Step out at the

@@ -213,6 +213,30 @@ check_raised_cpu_toolbox() {
   [[ $green -eq 0 ]] || fail "the raised CPU toolbox still shows the RAM grid ($green pixels)"
 }
 
+# type_into_field WINDOW X Y TEXT PATTERN: a click on the field at (X, Y) of WINDOW, the text and
+# Return, until a log line matches PATTERN. Another window may lie over WINDOW and the raise is not
+# waited for by the X server: WINDOW is raised and focused first, and a try that reached the other
+# window is made again (up to three times), the field cleared of what an earlier try left there.
+type_into_field() {
+  local window=$1 x=$2 y=$3 text=$4 pattern=$5 attempt
+  for attempt in 1 2 3; do
+    xdotool windowraise "$window"
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
+    if [[ $attempt -gt 1 ]]; then
+      for _ in $(seq $((${#text} + 3))); do xdotool key BackSpace; done
+    fi
+    xdotool type --delay 40 "$text"
+    xdotool key Return
+    for _ in $(seq 30); do
+      grep -qE "$pattern" "$bin/log.txt" && return 0
+      sleep 0.1
+    done
+  done
+}
+
 # The CPU toolbox as a debugger over the demo ROM, whose labels ld65 wrote beside it: a breakpoint
 # typed by label into the "Breakpoints" window stops the game there (log, status line and the
 # disassembly's label line in a screenshot), then Step over and Run.
@@ -223,24 +247,7 @@ check_breakpoint() {
   # RAM toolbox opens at the same place: the CPU window is raised and focused first, and the
   # click and typing are tried again (up to three times) should they have reached the other one
   # (the raise is not waited for by the X server).
-  local attempt
-  for attempt in 1 2 3; do
-    xdotool windowraise "$cpu"
-    xdotool windowfocus --sync "$cpu"
-    sleep 0.5
-    xdotool mousemove --window "$cpu" 166 426 click 1
-    sleep 0.3
-    # A retry first clears what an earlier try may have left in the field.
-    if [[ $attempt -gt 1 ]]; then
-      for _ in $(seq 12); do xdotool key BackSpace; done
-    fi
-    xdotool type --delay 40 main_loop
-    xdotool key Return
-    for _ in $(seq 30); do
-      grep -qE $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' "$bin/log.txt" && break 2
-      sleep 0.1
-    done
-  done
+  type_into_field "$cpu" 166 426 main_loop $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$'
   wait_log $'\]\tBreakpoint added: x:\$[0-9A-F]{4} main_loop$' \
     "typing main_loop into the Breakpoints window added no breakpoint"
   # "Run" (Control at 0,350; content from 1,367; the button at 5,5).
@@ -274,22 +281,7 @@ check_breakpoint() {
   # tried again should it have reached the main window (the raise is not waited for).
   local side
   side=$(wait_window '^Velmora - Watch and calls$')
-  for attempt in 1 2 3; do
-    xdotool windowraise "$side"
-    xdotool windowfocus --sync "$side"
-    sleep 0.5
-    xdotool mousemove --window "$side" 16 26 click 1
-    sleep 0.3
-    if [[ $attempt -gt 1 ]]; then
-      for _ in $(seq 8); do xdotool key BackSpace; done
-    fi
-    xdotool type --delay 40 frames
-    xdotool key Return
-    for _ in $(seq 30); do
-      grep -qE $'\]\tWatch added: frames$' "$bin/log.txt" && break 2
-      sleep 0.1
-    done
-  done
+  type_into_field "$side" 16 26 frames $'\]\tWatch added: frames$'
   wait_log $'\]\tWatch added: frames$' "typing frames into the Watch panel added no watch"
 
   # The main_loop entry goes (a click on it, then Delete), and a conditional one takes its place:
