@@ -23,14 +23,15 @@ class DlgPatterntable;
 class DlgRAM;
 class DlgCPU;
 class DlgMemory;
+class DlgEvents;
 
 // The host: main window, renderer and canvas, run state, toolboxes and the emulated console.
 // One instance, on main's stack.
 class Application final : public ToolboxHost {
  public:
   Application();
-  ~Application();  // releases the toolboxes: Memory, CPU, RAM, Patterntable, Nametable, Palette,
-                   // OAM
+  ~Application();  // releases the toolboxes: Events, Memory, CPU, RAM, Patterntable, Nametable,
+                   // Palette, OAM
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -119,6 +120,7 @@ class Application final : public ToolboxHost {
   std::shared_ptr<DlgRAM> dlgRAM;
   std::shared_ptr<DlgCPU> dlgCPU;
   std::shared_ptr<DlgMemory> dlgMemory;
+  std::shared_ptr<DlgEvents> dlgEvents;
   bool refreshDue = false;        // a paced frame has completed since the toolboxes were refreshed
   bool clickArmed = true;         // a mouse press may be delivered to a toolbox
   bool frameLimiter = true;       // pacing on; false while Space is held on the main window
@@ -138,7 +140,8 @@ class Application final : public ToolboxHost {
  private:
   // EmulationControl.cpp
   void ToggleToolbox(int identifier);
-  // The debugger tracks calls while the CPU toolbox, which shows them, is open.
+  // The debugger tracks calls while the CPU toolbox, which shows them, is open, and records the
+  // frames' events while the Events toolbox is.
   void SyncCallTracking();
   void CloseToolboxes();
   void ReplaceToolboxes();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "app/Application.h"
@@ -10,6 +11,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgEvents.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -29,13 +31,18 @@ void VisitToolboxSlots(Application& app, Visit visit) {
   visit(app.dlgRAM, kMenuRAM);
   visit(app.dlgCPU, kMenuCPU);
   visit(app.dlgMemory, kMenuMemory);
+  visit(app.dlgEvents, kMenuEvents);
 }
 
-// A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the others the console.
+// A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the debugger's views the
+// console and the host, the others the console.
 template <class Toolbox>
 std::shared_ptr<Toolbox> MakeToolbox(Application& app) {
   if constexpr (std::is_same_v<Toolbox, DlgCPU>) {
     return std::make_shared<DlgCPU>(app);
+  } else if constexpr (std::is_constructible_v<Toolbox, std::shared_ptr<CPU_interpreter>,
+                                               ToolboxHost&>) {
+    return std::make_shared<Toolbox>(app.nes.console, app);
   } else {
     return std::make_shared<Toolbox>(app.nes.console);
   }
@@ -126,6 +133,8 @@ void Application::CloseToolboxes() {
 
 void Application::SyncCallTracking() {
   debugger.TrackCalls(dlgCPU != nullptr);
+  // Recording costs nothing while the window that shows it is closed.
+  debugger.RecordEvents(dlgEvents != nullptr);
 }
 
 void Application::OpenToolbox(int identifier) {
@@ -175,7 +184,7 @@ void Application::ResumeSound() {
 
 void Application::OnMenuCommand(const SDL_Event& event) {
   const int identifier = event.user.code;
-  if (identifier < kMenuOpen || identifier > kMenuMemory) return;
+  if (identifier < kMenuOpen || identifier > kMenuEvents) return;
   // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
   if (!menu.IsEnabled(identifier)) return;
   Logger& log = Logger::Instance();
@@ -372,6 +381,18 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
     dlgMemory->MouseButton(button.x, button.y, button.button);
     clickArmed = false;
   }
+  if (IsFor(dlgEvents, button.windowID)) {
+    clickArmed = false;
+    const std::optional<uint16_t> pc = button.button == SDL_BUTTON_LEFT
+                                           ? dlgEvents->Click(button.x, button.y)
+                                           : std::nullopt;
+    if (pc) {
+      // The mark's instruction in the CPU toolbox's code view, the toolbox opened if need be.
+      OpenToolbox(kMenuCPU);
+      if (dlgCPU) dlgCPU->ShowCode(*pc);
+    }
+    dlgEvents->Refresh();  // a toggle shows at once, paused or not
+  }
   RefreshToolboxes();
 }
 
@@ -407,4 +428,5 @@ void Application::RefreshViewToolboxes() {
   if (dlgPatterntable) dlgPatterntable->Refresh();
   if (dlgRAM) dlgRAM->Refresh();
   if (dlgMemory) dlgMemory->Refresh();
+  if (dlgEvents) dlgEvents->Refresh();
 }

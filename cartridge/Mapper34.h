@@ -13,4 +13,8 @@ class Mapper34 : public Mapper32kPrg {
   explicit Mapper34(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
   bool WriteLow(uint16_t address, uint8_t value) override;
+  // BNROM (no CHR ROM) at $8000-$FFFF, NINA-001 at $7FFD-$7FFF.
+  bool DecodesWrite(uint16_t address) const override {
+    return chr_banks <= 0 ? address >= 0x8000 : address >= 0x7FFD && address <= 0x7FFF;
+  }
 };

@@ -11,4 +11,8 @@ class Mapper79 : public Mapper32kPrg {
   explicit Mapper79(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
   bool WriteLow(uint16_t address, uint8_t value) override;
+  // $4100-$5FFF with A8 set; nothing at $8000-$FFFF.
+  bool DecodesWrite(uint16_t address) const override {
+    return address >= 0x4100 && address < 0x6000 && (address & 0x0100) != 0;
+  }
 };

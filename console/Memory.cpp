@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cartridge/Mapper.h"
+#include "console/FrameEvents.h"
 #include "console/MemoryInline.h"
 
 Memory::Memory() : sram(8192, 0) {
@@ -98,4 +100,37 @@ void Memory::SpriteDMA(uint8_t page) {
   for (int k = 0; k < 256; ++k) {
     ppu.oam[destination++] = BusRead(*this, static_cast<uint16_t>(source + k), region);
   }
+}
+
+uint8_t Memory::ReadNoted(uint16_t address, uint8_t region) {
+  // The plain path does the access; the recorder is away meanwhile so that it is not taken again.
+  FrameEvents* const recorder = events;
+  events = nullptr;
+  const uint8_t value = BusRead(*this, address, region);
+  events = recorder;
+  if (region == 1) {
+    recorder->Access(EventKind::kPpuRead, address, value);
+  } else if (address == 0x4016 || address == 0x4017) {
+    recorder->Access(EventKind::kPadRead, address, value);
+  }
+  return value;
+}
+
+void Memory::WriteNoted(uint16_t address, uint8_t value) {
+  FrameEvents* const recorder = events;
+  events = nullptr;
+  BusWrite(*this, address, value);
+  events = recorder;
+  if (address < 0x2000) return;
+  EventKind kind = EventKind::kBoardWrite;
+  if (address < 0x4000) {
+    kind = EventKind::kPpuWrite;
+  } else if (address == 0x4014) {
+    kind = EventKind::kSpriteDma;
+  } else if (address <= 0x4017) {
+    kind = EventKind::kApuWrite;
+  } else if (address < 0x4020 || mapper == nullptr || !mapper->DecodesWrite(address)) {
+    return;  // nothing there, cartridge RAM, or a board without registers
+  }
+  recorder->Access(kind, address, value);
 }

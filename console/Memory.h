@@ -7,6 +7,7 @@
 class PPU;
 class APU;
 class Mapper;
+class FrameEvents;
 
 // The CPU's 64 KB address space in eight 8 KB regions (address bits 15-13).
 class Memory {
@@ -28,6 +29,9 @@ class Memory {
   void SpriteDMA(uint8_t page);                   // a write of page to $4014
   // A write below $8000 that the board watches (lowWrites); true when RAM must not take it.
   [[gnu::noinline]] bool WriteBoardLow(uint16_t address, uint8_t value);
+  // The same accesses as Read and Write, told to `events` too (the register regions only).
+  [[gnu::noinline]] uint8_t ReadNoted(uint16_t address, uint8_t region);
+  [[gnu::noinline]] void WriteNoted(uint16_t address, uint8_t value);
 
   uint8_t controller = 0;          // game pad, bit 7..0 = A B Select Start Up Down Left Right
   uint8_t controllerShift = 0;     // $4016 serial read position
@@ -50,6 +54,10 @@ class Memory {
   // from (the mask, sprite size, OAM); catching up counts it down.
   int32_t statusQuiet = 0;
   void SyncPPU();  // console/Memory.cpp
+
+  // Told of every access to the chips' registers while set (the event viewer); the register
+  // paths test it and take the noted ones then.
+  FrameEvents* events = nullptr;
 
   bool lowWrites = false;  // the board takes writes to $4020-$7FFF (Mapper::WriteLow)
   // Cartridge writes from this address up can move the scheduler's next event (board 4's

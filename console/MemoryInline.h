@@ -33,12 +33,16 @@ inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
     case 0:
       return memory.ram[address & 0x07FF];
     case 1:
+      if (memory.events != nullptr) [[unlikely]]
+        return memory.ReadNoted(address, region);
       if ((address & 7) == 2 && memory.ppuLink != nullptr && StatusSettled(memory)) {
         return memory.ppuLink->ReadStatus();
       }
       PayPPUDebt(memory);
       return memory.ppuLink != nullptr ? memory.ppuLink->ReadRegister(address & 7) : 0;
     case 2:
+      if (memory.events != nullptr) [[unlikely]]
+        return memory.ReadNoted(address, region);
       return address == 0x4016 ? memory.ReadController() : 0;
     case 3:
       return memory.sram[address & 0x1FFF];
@@ -71,15 +75,20 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
       return;
     }
     case 1:
+      if (memory.events != nullptr) [[unlikely]]
+        return memory.WriteNoted(address, value);
       PayPPUDebt(memory);
       if (memory.ppuLink != nullptr) memory.ppuLink->WriteRegister(address & 7, value);
       memory.statusQuiet = 0;
       return;
     case 2:
+      if (memory.events != nullptr) [[unlikely]]
+        return memory.WriteNoted(address, value);
       memory.WriteIO(address, value);
       return;
     case 3:
       if (memory.lowWrites) [[unlikely]] {
+        if (memory.events != nullptr) return memory.WriteNoted(address, value);
         if (memory.WriteBoardLow(address, value)) return;
       }
       memory.sram[address & 0x1FFF] = value;
@@ -89,6 +98,8 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
       // interrupt registers move its interrupt line: the scheduler then looks for its next event
       // afresh. Other bank writes leave the event where it was, so the dots after them still
       // run in tiles.
+      if (memory.events != nullptr) [[unlikely]]
+        return memory.WriteNoted(address, value);
       PayPPUDebt(memory);
       if (address >= memory.eventWritesFrom) memory.dotsToEvent = 0;
       if (memory.mapper != nullptr) memory.mapper->Write(address & 0x7FFF, value);

@@ -2,6 +2,7 @@
 
 #include "cartridge/CycleIrq.h"
 #include "cartridge/Mapper4.h"
+#include "console/FrameEvents.h"
 #include "console/MemoryInline.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
@@ -16,13 +17,28 @@ constexpr int kDotsPerCycle = 3;
 // The dot after which the Mapper4 interrupt condition is tested, once per line.
 constexpr uint32_t kMapper4Dot = 260;
 
+// An interrupt entry, told to the event recorder when one is attached. unrunDots: dots up to the
+// entry that the PPU has still to run beyond the debt the bus keeps (the reference loop's owed
+// dots of the instruction just run).
+template <void (CPU_interpreter::*kEnter)(), EventKind kKind>
+inline void EnterInterrupt(CPU_interpreter& cpu, uint32_t unrunDots) {
+  FrameEvents* const events = cpu.memory.events;
+  if (events == nullptr) [[likely]] {
+    (cpu.*kEnter)();
+    return;
+  }
+  const uint16_t interrupted = cpu.PC;
+  (cpu.*kEnter)();
+  events->Interrupt(kKind, interrupted, unrunDots);
+}
+
 // A board's request is taken once I is clear: at once when it is raised, otherwise right after
 // the instruction that clears I (CLI, PLP, RTI). Entering IRQ sets I and clears the request, so
 // a handler that does not acknowledge is not re-entered before its RTI.
-inline void TakePendingIrq(bool* pending, CPU_interpreter& cpu) {
+inline void TakePendingIrq(bool* pending, CPU_interpreter& cpu, uint32_t unrunDots = 0) {
   if (pending != nullptr && *pending && !(cpu.P & kFlagI)) [[unlikely]] {
     *pending = false;
-    cpu.IRQ();
+    EnterInterrupt<&CPU_interpreter::IRQ, EventKind::kIrq>(cpu, unrunDots);
   }
 }
 
@@ -45,11 +61,12 @@ inline void CycleIrqCount(CycleIrq* board, int cycles) {
 // What follows every instruction, whichever way the PPU is brought along: a cycle counter, a
 // pending board request, and the progress count the audio callback watches. kBoardIrq: the board
 // may request interrupts (the catch-up loop leaves the tests out for the boards that never do).
+// unrunDots: the instruction's dots when the PPU runs them only after this (the reference loop).
 template <bool kBoardIrq = true>
-inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles) {
+inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles, uint32_t unrunDots = 0) {
   if constexpr (kBoardIrq) {
     CycleIrqCount(nes.cycleIrq, cycles);
-    TakePendingIrq(nes.irqPending, cpu);
+    TakePendingIrq(nes.irqPending, cpu, unrunDots);
   }
   cpu.apu.CountInstruction();
 }
@@ -57,13 +74,14 @@ inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles) {
 // The same inside a frame, where the APU sequencer also steps each time the frame's budget of
 // CPU cycles passes kApuBudget.
 template <bool kBoardIrq = true>
-inline void FinishFrameInstruction(NES& nes, CPU_interpreter& cpu, int cycles, int& apuCycles) {
+inline void FinishFrameInstruction(NES& nes, CPU_interpreter& cpu, int cycles, int& apuCycles,
+                                   uint32_t unrunDots = 0) {
   apuCycles += cycles;
   if (apuCycles > kApuBudget) {
     cpu.apu.FrameStep();
     apuCycles = 0;  // the excess is dropped
   }
-  FinishInstruction<kBoardIrq>(nes, cpu, cycles);
+  FinishInstruction<kBoardIrq>(nes, cpu, cycles, unrunDots);
 }
 
 // One dot: the PPU step, the NMI it may raise, and (on a Mapper4 board) the scanline interrupt.
@@ -77,7 +95,7 @@ template <bool kMapper4, bool kLatch = false>
   if (result != 0) [[unlikely]] {
     vblankBegan = true;
     if (result == 2) {
-      cpu.NMI();
+      EnterInterrupt<&CPU_interpreter::NMI, EventKind::kNmi>(cpu, 0);
       nes.cpuCycles += kNmiCycles;
       dotsLeft += kNmiCycles * kDotsPerCycle;
     }
@@ -161,7 +179,8 @@ bool RunFrameLoop(NES& nes, Hook&& beforeInstruction) {
     if constexpr (kChecking) {
       if (verdict == InstructionChecker::Verdict::kRunThenAfter) nes.checker->After(nes);
     }
-    FinishFrameInstruction(nes, cpu, cycles, apuCycles);
+    FinishFrameInstruction(nes, cpu, cycles, apuCycles,
+                           static_cast<uint32_t>(cycles * kDotsPerCycle));
     if (frameDone) return true;
   }
 }
@@ -330,7 +349,11 @@ bool NES::RunFrame(InstructionHook hook, void* context) {
       ran = RunPlainCatchUpFrame(*this, boardIrq);
     }
   }
-  if (ran && !frame.inProgress) ++framesRun;
+  if (ran && !frame.inProgress) {
+    ++framesRun;
+    if (FrameEvents* events = console->memory.events) [[unlikely]]
+      events->FrameEnded(framesRun);
+  }
   Logger::Instance().EndFrame();  // messages a program can repeat are limited per frame
   return ran;
 }

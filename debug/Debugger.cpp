@@ -107,6 +107,7 @@ void Debugger::Attach(NES& nes) {
 
 void Debugger::Detach() {
   if (attached_ != nullptr && attached_->checker == this) attached_->checker = nullptr;
+  events_.Detach();
   attached_ = nullptr;
 }
 
@@ -123,6 +124,7 @@ void Debugger::ResetRun() {
 
 void Debugger::RomLoaded(const std::string& path) {
   ResetRun();
+  FollowConsole();
   labels.LoadBeside(path);
   const std::string key = SameFileKey(path);
   const bool sameFile = key == romPath_;
@@ -347,7 +349,24 @@ bool Debugger::Holds(Breakpoint& b, const NES& nes, uint16_t address, uint8_t va
   return true;
 }
 
+void Debugger::RecordEvents(bool on) {
+  recordEvents_ = on;
+  if (on) {
+    FollowConsole();
+  } else {
+    events_.Detach();
+    events_.Clear();
+  }
+}
+
+void Debugger::FollowConsole() {
+  if (!recordEvents_ || attached_ == nullptr) return;
+  if (!events_.AttachedTo(attached_->console.get())) events_.Attach(attached_->console);
+}
+
 void Debugger::FrameBegins(const NES&, bool midFrame) {
+  // A load replaces the console: the recording moves to the new one before it runs.
+  FollowConsole();
   // A run that goes on from a stop in the middle of a frame does not stop again at once on the
   // execute breakpoint it stands on.
   resumed_ = midFrame;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/FrameEvents.h"
 #include "console/InstructionChecker.h"
 #include "debug/Accesses.h"
 #include "debug/Breakpoint.h"
@@ -167,6 +168,12 @@ class Debugger final : public InstructionChecker {
   const std::string& TraceEnd() const { return traceEnd_; }
   uint32_t TraceEnds() const { return traceEnds_; }
 
+  // The event viewer's recording: while on, the events of every frame the attached console runs
+  // are recorded (the console loaded later too). Off, the console runs as if it were not there.
+  void RecordEvents(bool on);
+  bool RecordingEvents() const { return recordEvents_; }
+  const FrameEvents& Events() const { return events_; }
+
   // The labels of the loaded ROM, from ROM.dbg or ROM.lbl beside it.
   Labels labels;
 
@@ -187,6 +194,7 @@ class Debugger final : public InstructionChecker {
   void NoteInterrupt(const NES& nes);
   void TrackCall(const CPU_interpreter& cpu);
   void ResetRun();
+  void FollowConsole();  // records the console the machine runs now, when recording
   void WriteTrace(const CPU_interpreter& cpu, uint64_t cycles);
   void EndTrace(const std::string& why);
   bool CloseTrace(int writeError);
@@ -209,6 +217,8 @@ class Debugger final : public InstructionChecker {
   InstructionStart start_;  // the instruction Before let run
   int startLine_ = 0;       // where the PPU stood then (only with access conditions)
   int startDot_ = 0;
+  bool recordEvents_ = false;
+  FrameEvents events_;
   bool trackCalls_ = false;
   CallStack calls_;
   bool haveLast_ = false;  // lastPc_ and lastSp_ hold where the last instruction left the CPU

@@ -14,6 +14,17 @@ class PatternLatch {
   ~PatternLatch() = default;
 };
 
+// The status flags the PPU changes by itself, for whoever watches them (the event viewer).
+enum class PPUFlag : uint8_t { kVblankSet, kVblankCleared, kSprite0Hit, kSpriteOverflow };
+class PPUFlagListener {
+ public:
+  // `line` and `dot` are the dot that changed the flag.
+  virtual void FlagChanged(PPUFlag flag, int line, int dot) = 0;
+
+ protected:
+  ~PPUFlagListener() = default;
+};
+
 // The picture processor: registers, video memory, sprite memory, frame buffer and the per-dot
 // renderer. Plain public data: the bus, the loader, the mappers, the scheduler, the host and the
 // toolboxes read and write these fields directly.
@@ -98,6 +109,15 @@ class PPU {
     vblank = false;
     sprite0_hit = false;
     sprite_overflow = false;
+    if (flagListener != nullptr) [[unlikely]]
+      flagListener->FlagChanged(PPUFlag::kVblankCleared, -1, 1);
+  }
+  // A sprite 0 hit at pixel x of line y (dot x + 1); told once, when the flag goes up.
+  void HitSprite0(uint32_t x, int y) {
+    if (sprite0_hit) return;
+    sprite0_hit = true;
+    if (flagListener != nullptr) [[unlikely]]
+      flagListener->FlagChanged(PPUFlag::kSprite0Hit, y, static_cast<int>(x) + 1);
   }
   // The counters have just moved to line 0, dot 0: the scroll the picture starts from (after the
   // pre-render line's copies) is kept for the nametable view. Both schedulers pass here once per
@@ -197,6 +217,8 @@ class PPU {
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;
+  // Told of the status flags as they change, while set; null otherwise (nothing is told).
+  PPUFlagListener* flagListener = nullptr;
 
   // The shift registers as their 16-bit (pattern) and 8-bit (attribute) values, bit 15 (7) the
   // leftmost pending pixel; for tests and inspection.

@@ -292,7 +292,7 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
     const uint32_t at = x + k;
     const uint8_t flags = spriteLineFlags[at];
     if (flags == 0 || (at < 8 && !show_sprites_left)) continue;
-    if ((flags & kSpriteZero) && at != 255 && ((opaque >> (8 * k)) & 1)) sprite0_hit = true;
+    if ((flags & kSpriteZero) && at != 255 && ((opaque >> (8 * k)) & 1)) HitSprite0(at, scanline);
     if ((flags & kSpriteFront) || !show_background || row[k] == backdrop) {
       row[k] = spriteLineColour[at];
     }

@@ -37,6 +37,8 @@ uint8_t PPU::StepSlow(uint32_t d, int s) {
   if (s >= 240) {
     if (s == 241 && d == 1) {
       vblank = true;
+      if (flagListener != nullptr) [[unlikely]]
+        flagListener->FlagChanged(PPUFlag::kVblankSet, 241, 1);
       return nmi_enabled ? 2 : 1;
     }
     return 0;
@@ -137,6 +139,9 @@ void PPU::EvaluateSprites(int s) {
   }
   for (uint64_t inRange = lineMasks[s]; inRange != 0; inRange &= inRange - 1) {
     if (nextSpriteCount == 8) {
+      // Evaluation happens at the end of dot 256; the flag is told once, when it goes up.
+      if (!sprite_overflow && flagListener != nullptr) [[unlikely]]
+        flagListener->FlagChanged(PPUFlag::kSpriteOverflow, s, 256);
       sprite_overflow = true;
       return;
     }
@@ -206,7 +211,7 @@ uint8_t PPU::SpritePixel(uint32_t x, int y, uint8_t colour, uint32_t p) {
     found = true;
     spriteColour = vram[0x3F10 + 4 * (attributes & 3) + v];
     inFront = (attributes & 0x20) == 0;
-    if ((attributes & 0x04) && x != 255 && backgroundHere && p != 0) sprite0_hit = true;
+    if ((attributes & 0x04) && x != 255 && backgroundHere && p != 0) HitSprite0(x, y);
     if (inFront) break;
   }
   if (found && (inFront || !show_background || colour == vram[0x3F00])) return spriteColour;

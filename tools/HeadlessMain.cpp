@@ -18,6 +18,7 @@
 #include "tools/FrameImage.h"
 #include "tools/HeadlessOptions.h"
 #include "tools/InputScript.h"
+#include "tools/EventsCsv.h"
 #include "tools/OutputFile.h"
 #include "tools/WavWriter.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
   Debugger debugger;
   debugger.Attach(nes);
   debugger.RomLoaded(options.rom);
+  // Recorded from the first instruction, so the CSV's frame is whole whichever frame it is.
+  if (!options.events.empty()) debugger.RecordEvents(true);
 
   // --until-pc, --until-write and --until are breakpoints: the run stops where one is met.
   if (!options.untilPc.empty()) {
@@ -250,6 +253,9 @@ int main(int argc, char** argv) {
     OutputFailed(error, code);
   }
   if (wav && !wav->Save(options.wav, error)) OutputFailed(error, code);
+  if (!options.events.empty() && !SaveEvents(debugger.Events(), nes.framesRun, options.events, error)) {
+    OutputFailed(error, code);
+  }
   if (log.file != nullptr && !log.FileIntact()) {
     OutputFailed("cannot write the log file " + options.log, code);
   }

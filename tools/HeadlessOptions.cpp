@@ -22,6 +22,8 @@ const char kHeadlessUsage[] =
     "  --until TEXT      stop at a breakpoint typed as in the CPU toolbox, conditions included:\n"
     "                    'w:0300 if value == 1', 'x:main_loop if [frames] >= 100' (repeatable)\n"
     "  --watch EXPR      print the expression's value when the run ends (repeatable)\n"
+    "  --events FILE     the last frame's register accesses, interrupts and PPU flags as CSV:\n"
+    "                    frame,line,dot,kind,address,value,pc (address, value, pc in hex)\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "exit codes: 0 done, 1 test failed (or --until-* not met), 2 ROM not loaded or bad options, 3 "
@@ -115,6 +117,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
       if (!value(options.wav)) return false;
     } else if (arg == "--log") {
       if (!value(options.log)) return false;
+    } else if (arg == "--events") {
+      if (!value(options.events)) return false;
     } else if (arg == "--until-pc") {
       if (!value(options.untilPc)) return false;
       if (options.untilPc.empty()) {

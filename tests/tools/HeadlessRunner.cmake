@@ -286,10 +286,17 @@ velmora_runner_test(runner.until_pc_instruction_limit_first
   ARGS --instructions 5 --until-pc main_loop ${rom}/debug_target.nes EXIT 1
   STDERR "--until-pc not met: --instructions 5 ended the run first\n")
 
+# --events: the last frame's events as CSV, in the order they came; the split under the sprite 0
+# hit lands on line 50, the board's interrupt at dot 260 of line 119.
+velmora_runner_test(runner.events_csv
+  ARGS --frames 10 --events ${VELMORA_RUNNER_WORK}/frame_events.csv ${rom}/frame_events.nes
+  FILE ${VELMORA_RUNNER_WORK}/frame_events.csv
+  FILE_TEXT "^frame,line,dot,kind,address,value,pc\n10,241,2[3-9],PPU write,2003,00,C[0-9A-F]+\n10,241,4[1-9],Sprite DMA,4014,02,C[0-9A-F]+\n(.*\n)?10,-1,1,VBlank cleared,2002,E0,\n(.*\n)?10,50,101,Sprite 0 hit,2002,40,\n(.*\n)?10,50,1[0-9][0-9],PPU write,2005,[0-9A-F][0-9A-F],C[0-9A-F]+\n(.*\n)?10,119,260,IRQ,C[0-9A-F]+,00,C[0-9A-F]+\n(.*\n)?10,149,256,Sprite overflow,2002,20,\n(.*\n)?10,241,1,VBlank set,2002,80,\n10,241,2,NMI,C[0-9A-F]+,00,C[0-9A-F]+\n$")
+
 # An output file that cannot be written completely (a full disk) fails the run with an ERROR that
 # names the file and the system's reason.
 if(EXISTS /dev/full)
-  foreach(output IN ITEMS trace png wav)
+  foreach(output IN ITEMS trace png wav events)
     velmora_runner_test(runner.${output}_to_a_full_disk
       ARGS --frames 2 --${output} /dev/full ${rom}/render_scene.nes EXIT 1
       STDERR "\\[ERROR\\]\tcannot write /dev/full: No space left on device\n")
