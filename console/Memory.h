@@ -26,7 +26,7 @@ class Memory {
   // The slower paths of region 2 (console/Memory.cpp); the fast paths are in MemoryInline.h.
   uint8_t ReadController();                       // a read of $4016
   void WriteIO(uint16_t address, uint8_t value);  // any write to $4000-$5FFF
-  void SpriteDMA(uint8_t page);                   // a write of page to $4014
+  [[gnu::noinline]] void SpriteDMA(uint8_t page);  // a write of page to $4014 (once a frame)
   // A write below $8000 that the board watches (lowWrites); true when RAM must not take it.
   [[gnu::noinline]] bool WriteBoardLow(uint16_t address, uint8_t value);
   // The same accesses as Read and Write, told to `events` too (the register regions only).

@@ -19,3 +19,8 @@ PPU::PPU() {
   std::memset(oam, 0, sizeof oam);
   std::memset(frame_buffer, 63, sizeof frame_buffer);
 }
+
+uint8_t PPU::TellFlag(PPUFlag flag, int line, int dot, uint8_t result) const {
+  flagListener->FlagChanged(flag, line, dot);
+  return result;
+}

@@ -110,14 +110,14 @@ class PPU {
     sprite0_hit = false;
     sprite_overflow = false;
     if (flagListener != nullptr) [[unlikely]]
-      flagListener->FlagChanged(PPUFlag::kVblankCleared, -1, 1);
+      TellFlag(PPUFlag::kVblankCleared, -1, 1);
   }
   // A sprite 0 hit at pixel x of line y (dot x + 1); told once, when the flag goes up.
   void HitSprite0(uint32_t x, int y) {
     if (sprite0_hit) return;
     sprite0_hit = true;
     if (flagListener != nullptr) [[unlikely]]
-      flagListener->FlagChanged(PPUFlag::kSprite0Hit, y, static_cast<int>(x) + 1);
+      TellFlag(PPUFlag::kSprite0Hit, y, static_cast<int>(x) + 1);
   }
   // The counters have just moved to line 0, dot 0: the scroll the picture starts from (after the
   // pre-render line's copies) is kept for the nametable view. Both schedulers pass here once per
@@ -219,6 +219,12 @@ class PPU {
   PatternLatch* patternLatch = nullptr;
   // Told of the status flags as they change, while set; null otherwise (nothing is told).
   PPUFlagListener* flagListener = nullptr;
+  // Out of line and cold, so the dot paths that test flagListener keep their registers and
+  // inlining; returns `result`, so a dot can end with it.
+  [[gnu::cold, gnu::noinline]] uint8_t TellFlag(PPUFlag flag, int line, int dot,
+                                                uint8_t result = 0) const;
+  // The pre-render line's dot 1 in StepSlow: the cleared flags, then the dot's rendering work.
+  [[gnu::noinline]] uint8_t PreRenderFirstDot();
 
   // The shift registers as their 16-bit (pattern) and 8-bit (attribute) values, bit 15 (7) the
   // leftmost pending pixel; for tests and inspection.

@@ -37,14 +37,23 @@ uint8_t PPU::StepSlow(uint32_t d, int s) {
   if (s >= 240) {
     if (s == 241 && d == 1) {
       vblank = true;
+      const uint8_t result = nmi_enabled ? 2 : 1;
       if (flagListener != nullptr) [[unlikely]]
-        flagListener->FlagChanged(PPUFlag::kVblankSet, 241, 1);
-      return nmi_enabled ? 2 : 1;
+        return TellFlag(PPUFlag::kVblankSet, 241, 1, result);
+      return result;
     }
     return 0;
   }
-  if (s < 0 && d == 1) ClearStatusFlags();
+  // Once a frame, out of line: the common dots here then need no registers kept across a call.
+  if (s < 0 && d == 1) [[unlikely]]
+    return PreRenderFirstDot();
   if (show_background | show_sprites) RenderEdgeDot(d, s);
+  return 0;
+}
+
+uint8_t PPU::PreRenderFirstDot() {
+  ClearStatusFlags();
+  if (show_background | show_sprites) RenderEdgeDot(1, -1);
   return 0;
 }
 
@@ -141,7 +150,7 @@ void PPU::EvaluateSprites(int s) {
     if (nextSpriteCount == 8) {
       // Evaluation happens at the end of dot 256; the flag is told once, when it goes up.
       if (!sprite_overflow && flagListener != nullptr) [[unlikely]]
-        flagListener->FlagChanged(PPUFlag::kSpriteOverflow, s, 256);
+        TellFlag(PPUFlag::kSpriteOverflow, s, 256);
       sprite_overflow = true;
       return;
     }
