@@ -5,6 +5,7 @@
 
 #include "console/NES.h"
 #include "cpu/CPU.h"
+#include "cpu/OpcodeTable.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 
@@ -118,7 +119,7 @@ void Debugger::ResetRun() {
   hasAccessHit_ = false;
   resumed_ = false;
   haveLast_ = false;
-  calls_.Clear(true);
+  ClearCalls(true);
 }
 
 void Debugger::RomLoaded(const std::string& path) {
@@ -171,7 +172,7 @@ void Debugger::RomLoaded(const std::string& path) {
 
 void Debugger::ConsoleReset() {
   haveLast_ = false;
-  calls_.Clear(true);
+  ClearCalls(true);
 }
 
 void Debugger::Changed() {
@@ -280,17 +281,97 @@ void Debugger::SingleStepped(const NES& nes, const InstructionStart& before) {
   if (!nes.console) return;
   if (trackCalls_) {
     start_ = before;
-    TrackCall(*nes.console);
+    TrackCall(nes);
   }
   StepDone(nes, StepCommand::kSingleStep);
 }
 
 void Debugger::TrackCalls(bool on) {
+  callsWanted_ = on;
+  UpdateTracking();
+}
+
+void Debugger::UpdateTracking() {
+  const bool on = callsWanted_ || profiling_;
   if (on == trackCalls_) return;
   trackCalls_ = on;
   haveLast_ = false;
-  // Whatever ran before tracking began is unknown.
-  calls_.Clear(!on || attached_ == nullptr || attached_->framesRun == 0);
+  // Whatever ran before tracking began is unknown (a frame stopped in the middle ran some too).
+  calls_.Clear(!on || attached_ == nullptr || attached_->cpuCycles <= NES::kPowerOnCycles);
+}
+
+void Debugger::Profile(bool on) {
+  if (on == profiling_) return;
+  profiling_ = on;
+  UpdateTracking();
+  if (on) {
+    StartProfile();
+  } else {
+    profiler_.Restart(Now());  // the counts go with the window
+  }
+}
+
+void Debugger::ResetProfile() {
+  if (profiling_) StartProfile();
+}
+
+uint64_t Debugger::Now() const {
+  return attached_ != nullptr ? attached_->cpuCycles : 0;
+}
+
+void Debugger::StartProfile() {
+  const uint64_t now = Now();
+  profiler_.Restart(now);
+  // Frames the call stack already holds were entered before: they count from now on.
+  const CPU_interpreter* cpu = attached_ != nullptr ? attached_->console.get() : nullptr;
+  if (cpu == nullptr) return;
+  for (const CallFrame& frame : calls_.Frames()) {
+    profiler_.Adopt(frame, ProfileName(frame, *cpu), now);
+  }
+}
+
+std::string Debugger::ProfileName(const CallFrame& frame, const CPU_interpreter& cpu) const {
+  const Label* label = labels.At(frame.entry, cpu.memory);
+  std::string name = label != nullptr ? label->name : FormatString("$%04X", frame.entry);
+  switch (frame.kind) {
+    case CallFrame::kJsr:
+      break;
+    case CallFrame::kNmi:
+      name += " [NMI]";
+      break;
+    case CallFrame::kIrq:
+      name += " [IRQ]";
+      break;
+    case CallFrame::kBrk:
+      name += " [BRK]";
+      break;
+  }
+  return name;
+}
+
+std::vector<ProfileRow> Debugger::ProfileTable() const {
+  const CPU_interpreter* cpu = attached_ != nullptr ? attached_->console.get() : nullptr;
+  const uint16_t reset = cpu != nullptr ? PeekWord(*cpu, 0xFFFC) : 0;
+  return profiler_.Table(Now(), kTopLevelName, reset);
+}
+
+void Debugger::EnterCall(const CallFrame& frame, uint64_t start, const CPU_interpreter& cpu) {
+  calls_.Enter(frame);
+  if (!profiling_) return;
+  // Only a function not seen before is named: a label look-up per call would cost every call.
+  profiler_.Enter(frame, profiler_.Known(frame) ? std::string() : ProfileName(frame, cpu), start);
+}
+
+void Debugger::UnwindCalls(uint8_t sp, uint64_t now) {
+  const size_t before = calls_.Frames().size();
+  calls_.Unwind(sp);
+  if (!profiling_) return;
+  for (size_t left = calls_.Frames().size(); left < before; ++left) profiler_.Leave(now);
+}
+
+void Debugger::ClearCalls(bool complete) {
+  calls_.Clear(complete);
+  if (profiling_) profiler_.Restart(Now());
 }
 
 void Debugger::NoteInterrupt(const NES& nes) {
@@ -304,10 +385,12 @@ void Debugger::NoteInterrupt(const NES& nes) {
   frame.returnAddress = lastPc_;
   frame.callSite = lastPc_;
   frame.sp = lastSp_;
-  calls_.Enter(frame);
+  // The entry began where the last instruction ended: an NMI's 7 cycles are the handler's.
+  EnterCall(frame, lastCycles_, cpu);
 }
 
-void Debugger::TrackCall(const CPU_interpreter& cpu) {
+void Debugger::TrackCall(const NES& nes) {
+  const CPU_interpreter& cpu = *nes.console;
   if (start_.opcode == kJsr || start_.opcode == kBrk) {
     CallFrame frame;
     frame.kind = start_.opcode == kJsr ? CallFrame::kJsr : CallFrame::kBrk;
@@ -315,11 +398,13 @@ void Debugger::TrackCall(const CPU_interpreter& cpu) {
     frame.returnAddress = static_cast<uint16_t>(start_.pc + (start_.opcode == kJsr ? 3 : 2));
     frame.callSite = start_.pc;
     frame.sp = start_.sp;
-    calls_.Enter(frame);
+    // JSR and BRK take their fixed cycles, which belong to the call they begin.
+    EnterCall(frame, nes.cpuCycles - opcodeTable[start_.opcode].cycles, cpu);
   }
-  calls_.Unwind(cpu.SP);
+  UnwindCalls(cpu.SP, nes.cpuCycles);
   lastPc_ = cpu.PC;
   lastSp_ = cpu.SP;
+  lastCycles_ = nes.cpuCycles;
   haveLast_ = true;
 }
 
@@ -426,7 +511,7 @@ InstructionChecker::Verdict Debugger::Before(NES& nes, bool vblankBegan) {
 
 void Debugger::After(const NES& nes) {
   const CPU_interpreter& cpu = *nes.console;
-  if (trackCalls_) TrackCall(cpu);
+  if (trackCalls_) TrackCall(nes);
   if (pendingOneInstruction_) {
     pendingOneInstruction_ = false;
     goal.pc = cpu.PC;
