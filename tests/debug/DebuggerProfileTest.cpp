@@ -37,7 +37,9 @@ constexpr uint64_t kNmiOpen = 7 + 3;
 constexpr uint64_t kCountdown = 20 + 19 + 19;
 constexpr uint64_t kBrk = 7 + 6;   // BRK, RTI
 constexpr uint64_t kLeaf = 6 + 6;  // JSR, RTS
-constexpr int kFrames = 5;         // main's calls are all done within two
+// NMI comes on at the start of frame 2; main's calls are all done within frame 3.
+constexpr int kFrames = 7;
+constexpr uint64_t kNmis = kFrames - 2;
 
 std::string Rom() {
   return (testpaths::TestRomDir() / "profile_target.nes").string();
@@ -91,8 +93,8 @@ void AddNmi(std::vector<Expected>& expected, uint64_t calls, uint64_t whole) {
   expected.push_back({"nmi_work", whole, whole * kNmiWork, whole * kNmiWork, kNmiWork});
 }
 
-// A whole run of kFrames frames from the power-on (or a reset).
-std::vector<Expected> WholeRun() {
+// A whole run of the program, in which `nmis` handlers were entered.
+std::vector<Expected> WholeRun(uint64_t nmis = kNmis) {
   std::vector<Expected> expected = {
       {"outer", kOuterCalls, kOuterCalls * kOuter, kOuterCalls * kOuterOwn, kOuter},
       {"inner", 2 * kOuterCalls, 2 * kOuterCalls * kInner, 2 * kOuterCalls * kInner, kInner},
@@ -102,7 +104,7 @@ std::vector<Expected> WholeRun() {
   };
   for (int i = 0; i < kLeaves; ++i)
     expected.push_back({FormatString("leaf%02d", i), 1, kLeaf, kLeaf, kLeaf});
-  AddNmi(expected, kFrames, kFrames - 1);
+  AddNmi(expected, nmis, nmis - 1);
   return expected;
 }
 
@@ -110,12 +112,18 @@ void RunUntilFrames(DebuggedNES& nes, uint64_t frames) {
   while (nes.framesRun < frames) ASSERT_TRUE(nes.RunFrame());
 }
 
+// Runs until the debugger stops the console (at most a few frames).
+void RunUntilStop(DebuggedNES& nes) {
+  for (int frames = 0; frames < 5 && nes.debugger.stop.reason == DebugStop::kNone; ++frames)
+    ASSERT_TRUE(nes.RunFrame());
+  ASSERT_EQ(nes.debugger.stop.reason, DebugStop::kBreakpoint);
+}
+
 // Stops at the first instruction of the first inner call (inside the first outer call).
 void StopInFirstInner(DebuggedNES& nes) {
   std::string message;
   ASSERT_TRUE(nes.debugger.Add("inner", message)) << message;
-  ASSERT_TRUE(nes.RunFrame());
-  ASSERT_EQ(nes.debugger.stop.reason, DebugStop::kBreakpoint);
+  RunUntilStop(nes);
   ASSERT_TRUE(nes.frame.inProgress);
   nes.debugger.breakpoints.clear();
   nes.debugger.Changed();
@@ -146,8 +154,7 @@ TEST_P(DebuggerProfile, TheFirstNmiArrivesInsideAnOuterCall) {
   nes.debugger.TrackCalls(true);
   std::string message;
   ASSERT_TRUE(nes.debugger.Add("nmi", message)) << message;
-  ASSERT_TRUE(nes.RunFrame());
-  ASSERT_EQ(nes.debugger.stop.reason, DebugStop::kBreakpoint);
+  RunUntilStop(nes);
   const std::vector<CallFrame>& frames = nes.debugger.Calls().Frames();
   ASSERT_GE(frames.size(), 2u);
   EXPECT_EQ(frames.front().entry, nes.labels.Find("outer")->address);
@@ -178,9 +185,10 @@ TEST_P(DebuggerProfile, ResetAndLoadStartAfresh) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].inclusive, 0u);
   const uint64_t resetAt = nes.cpuCycles;
-  RunUntilFrames(nes, 3 + kFrames);
-  // The program runs again from its reset: the same figures as from the power-on, not twice.
-  ExpectProfile(nes, WholeRun(), resetAt);
+  RunUntilFrames(nes, 3 + 5);
+  // The program runs again from its reset: the same figures as from the power-on, not twice;
+  // NMI is on from the start, so each of the 5 frames enters a handler.
+  ExpectProfile(nes, WholeRun(5), resetAt);
 
   ASSERT_TRUE(nes.LoadROM(Rom()));
   EXPECT_EQ(nes.debugger.ProfileTable().size(), 1u);
@@ -188,13 +196,13 @@ TEST_P(DebuggerProfile, ResetAndLoadStartAfresh) {
   RunUntilFrames(nes, kFrames);
   ExpectProfile(nes, WholeRun(), NES::kPowerOnCycles);
 
-  // The button at the end of frame 2: main's calls are all over; the handler of that frame's
+  // The button at the end of frame 3: main's calls are all over; the handler of that frame's
   // vertical blank is open (its entry and PHA ran), and counts on from here, not as a call.
   ASSERT_TRUE(nes.LoadROM(Rom()));
-  RunUntilFrames(nes, 2);
+  RunUntilFrames(nes, 4);
   nes.debugger.ResetProfile();
   const uint64_t from = nes.cpuCycles;
-  RunUntilFrames(nes, 2 + 3);
+  RunUntilFrames(nes, 4 + 3);
   std::vector<Expected> expected = {
       {"nmi [NMI]", 3, (kNmi - kNmiOpen) + 2 * kNmi + kNmiOpen,
        (kNmiOwn - kNmiOpen) + 2 * kNmiOwn + kNmiOpen, kNmi},
@@ -217,7 +225,7 @@ TEST_P(DebuggerProfile, StartedMidGameWithAnUnknownStack) {
       {"inner", 2 * kOuterCalls - 1, (2 * kOuterCalls - 1) * kInner, (2 * kOuterCalls - 1) * kInner,
        kInner},
   };
-  AddNmi(expected, kFrames, kFrames - 1);
+  AddNmi(expected, kNmis, kNmis - 1);
   ExpectProfile(nes, expected, from);
 }
 
@@ -238,7 +246,7 @@ TEST_P(DebuggerProfile, StartedMidGameWithTheStackKnown) {
       {"inner", 2 * kOuterCalls - 1, (2 * kOuterCalls - 1) * kInner + kInner - 6,
        (2 * kOuterCalls - 1) * kInner + kInner - 6, kInner},
   };
-  AddNmi(expected, kFrames, kFrames - 1);
+  AddNmi(expected, kNmis, kNmis - 1);
   ExpectProfile(nes, expected, from);
 }
 

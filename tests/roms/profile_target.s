@@ -7,10 +7,12 @@
 ;   outer: inner twice             inner: a loop of INNER_LOOPS
 ;   nmi:   nmi_work once           nmi_work: a loop of NMI_LOOPS
 ;
-; A call counts from its JSR (or an interrupt's entry) through its RTS (RTI). The main loop
-; runs into the second frame, so the first NMI arrives inside one of the outer calls.
+; A call counts from its JSR (or an interrupt's entry) through its RTS (RTI). The PPU takes
+; PPUCTRL only after its first frame: NMI is switched on after two vertical blanks, at the start
+; of the third frame, and the first NMI, at its end, arrives inside one of the outer calls.
 
 PPUCTRL     = $2000
+PPUSTATUS   = $2002
 INNER_LOOPS = 200
 NMI_LOOPS   = 100
 OUTER_CALLS = 20
@@ -84,8 +86,14 @@ reset:
   cld
   ldx #$FF
   txs
+@vblank1:
+  bit PPUSTATUS
+  bpl @vblank1
+@vblank2:
+  bit PPUSTATUS
+  bpl @vblank2
   lda #$80
-  sta PPUCTRL             ; NMI at every vertical blank from the first on
+  sta PPUCTRL             ; NMI at every vertical blank from now on
   brk
   .byte 0                 ; BRK's padding byte: RTI comes back after it
   lda #3
