@@ -22,6 +22,8 @@ const char kHeadlessUsage[] =
     "  --until TEXT      stop at a breakpoint typed as in the CPU toolbox, conditions included:\n"
     "                    'w:0300 if value == 1', 'x:main_loop if [frames] >= 100' (repeatable)\n"
     "  --watch EXPR      print the expression's value when the run ends (repeatable)\n"
+    "  --profile FILE    CPU cycles per function over the run, as CSV: function, address, calls,\n"
+    "                    inclusive, exclusive, share (%), average and largest per call\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "exit codes: 0 done, 1 test failed (or --until-* not met), 2 ROM not loaded or bad options, 3 "
@@ -115,6 +117,12 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
       if (!value(options.wav)) return false;
     } else if (arg == "--log") {
       if (!value(options.log)) return false;
+    } else if (arg == "--profile") {
+      if (!value(options.profile)) return false;
+      if (options.profile.empty()) {
+        error = "--profile needs a file name";
+        return false;
+      }
     } else if (arg == "--until-pc") {
       if (!value(options.untilPc)) return false;
       if (options.untilPc.empty()) {

@@ -31,6 +31,7 @@ struct HeadlessOptions {
   uint8_t untilWriteValue = 0;
   std::vector<std::string> until;  // breakpoint texts, conditions included
   std::vector<std::string> watch;  // expressions printed at the end
+  std::string profile;             // CSV of CPU cycles per function, written at the end
   bool help = false;               // --help: the usage on standard output, nothing run
   bool version = false;            // --version: the version line, nothing run
 };

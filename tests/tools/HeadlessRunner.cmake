@@ -119,7 +119,7 @@ velmora_runner_test(runner.missing_rom
   STDERR "iNES: Cannot open [^\n]*no-such-file.nes\n[^\n]*iNES: Reason: the file does not exist\n.*Cannot load no-such-file")
 velmora_runner_test(runner.wrong_magic
   ARGS ${CMAKE_SOURCE_DIR}/tests/roms/nrom.cfg
-  EXIT 2 STDERR "iNES: Wrong magic: expected NES\\\\x1a.*Cannot load nrom")
+  EXIT 2 STDERR "iNES: Wrong magic: expected NES\\x1a.*Cannot load nrom")
 velmora_runner_test(runner.unsupported_mapper
   ARGS ${rom}/unsupported_mapper.nes EXIT 2 STDERR "Unsupported mapper")
 velmora_runner_test(runner.jammed
@@ -286,10 +286,32 @@ velmora_runner_test(runner.until_pc_instruction_limit_first
   ARGS --instructions 5 --until-pc main_loop ${rom}/debug_target.nes EXIT 1
   STDERR "--until-pc not met: --instructions 5 ended the run first\n")
 
+# --profile writes the profiler's table as CSV, the costliest first, with the cycles our ROM's
+# calls cost by construction (tests/roms/profile_target.s); the top level's figures and the shares
+# depend on the frames' length.
+string(CONCAT profile_text
+  "^function,address,calls,inclusive,exclusive,share,average,largest\n"
+  "\\(main\\),803E,0,[0-9]+,[0-9]+,[0-9]+[.][0-9][0-9],0[.]0,0\n"
+  "outer,8006,20,40760,240,[0-9]+[.][0-9][0-9],2038[.]0,2038\n"
+  "inner,8000,40,40520,40520,[0-9.]+,1013[.]0,1013\n"
+  "nmi \\[NMI\\],8013,5,2186,134,[0-9.]+,437[.]2,544\n"
+  "nmi_work,800D,4,2052,2052,[0-9.]+,513[.]0,513\n"
+  "countdown,801D,3,58,58,[0-9.]+,19[.]3,58\n"
+  "irq \\[BRK\\],8025,1,13,13,[0-9.]+,13[.]0,13\n"
+  "leaf00,8026,1,12,12,[0-9.]+,12[.]0,12\n"
+  "(leaf[0-9][0-9],80[23][0-9A-F],1,12,12,[0-9.]+,12[.]0,12\n)+$")
+velmora_runner_test(runner.profile_csv
+  ARGS --frames 7 --profile ${VELMORA_RUNNER_WORK}/profile.csv ${rom}/profile_target.nes
+  FILE ${VELMORA_RUNNER_WORK}/profile.csv FILE_TEXT "${profile_text}")
+velmora_runner_test(runner.profile_bad_folder
+  ARGS --frames 1 --profile ${VELMORA_RUNNER_WORK}/no-such-folder/profile.csv
+  ${rom}/profile_target.nes
+  EXIT 2 STDERR "the profile file: cannot write [^\n]*no-such-folder/profile.csv: No such file")
+
 # An output file that cannot be written completely (a full disk) fails the run with an ERROR that
 # names the file and the system's reason.
 if(EXISTS /dev/full)
-  foreach(output IN ITEMS trace png wav)
+  foreach(output IN ITEMS trace png wav profile)
     velmora_runner_test(runner.${output}_to_a_full_disk
       ARGS --frames 2 --${output} /dev/full ${rom}/render_scene.nes EXIT 1
       STDERR "\\[ERROR\\]\tcannot write /dev/full: No space left on device\n")
