@@ -14,6 +14,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -46,8 +47,8 @@ Application::Application() {
   debugger.Attach(nes);
 }
 
-// Members go in reverse declaration order: the toolboxes Memory, CPU, RAM, Patterntable,
-// Nametable, Palette, OAM, then the menu bar.
+// Members go in reverse declaration order: the toolboxes Profiler, Memory, CPU, RAM,
+// Patterntable, Nametable, Palette, OAM, then the menu bar.
 Application::~Application() = default;
 
 bool Application::Init() {

@@ -15,6 +15,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -29,13 +30,15 @@ void VisitToolboxSlots(Application& app, Visit visit) {
   visit(app.dlgRAM, kMenuRAM);
   visit(app.dlgCPU, kMenuCPU);
   visit(app.dlgMemory, kMenuMemory);
+  visit(app.dlgProfiler, kMenuProfiler);
 }
 
-// A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the others the console.
+// A fresh toolbox of the slot's kind: the CPU toolbox and the Profiler take the host, the others
+// the console.
 template <class Toolbox>
 std::shared_ptr<Toolbox> MakeToolbox(Application& app) {
-  if constexpr (std::is_same_v<Toolbox, DlgCPU>) {
-    return std::make_shared<DlgCPU>(app);
+  if constexpr (std::is_same_v<Toolbox, DlgCPU> || std::is_same_v<Toolbox, DlgProfiler>) {
+    return std::make_shared<Toolbox>(app);
   } else {
     return std::make_shared<Toolbox>(app.nes.console);
   }
@@ -126,6 +129,7 @@ void Application::CloseToolboxes() {
 
 void Application::SyncCallTracking() {
   debugger.TrackCalls(dlgCPU != nullptr);
+  debugger.Profile(dlgProfiler != nullptr);
 }
 
 void Application::OpenToolbox(int identifier) {
@@ -175,7 +179,7 @@ void Application::ResumeSound() {
 
 void Application::OnMenuCommand(const SDL_Event& event) {
   const int identifier = event.user.code;
-  if (identifier < kMenuOpen || identifier > kMenuMemory) return;
+  if (identifier < kMenuOpen || identifier > kMenuProfiler) return;
   // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
   if (!menu.IsEnabled(identifier)) return;
   Logger& log = Logger::Instance();
@@ -292,6 +296,7 @@ void Application::OnWindowEvent(const SDL_Event& event) {
         slot.reset();
         menu.CheckMenuItem(identifier, false);
       });
+      SyncCallTracking();
       break;
     default:
       break;
@@ -372,6 +377,10 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
     dlgMemory->MouseButton(button.x, button.y, button.button);
     clickArmed = false;
   }
+  if (IsFor(dlgProfiler, button.windowID)) {
+    dlgProfiler->MouseButton(button.x, button.y, button.button);
+    clickArmed = false;
+  }
   RefreshToolboxes();
 }
 
@@ -391,6 +400,7 @@ void Application::OnMouseWheel(const SDL_Event& event) {
   if (IsFor(dlgRAM, event.wheel.windowID)) dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
   if (IsFor(dlgMemory, event.wheel.windowID)) dlgMemory->Scroll(-notches * DlgMemory::kWheelRows);
   if (IsFor(dlgCPU, event.wheel.windowID)) dlgCPU->MouseWheel(notches, event.wheel.windowID);
+  if (IsFor(dlgProfiler, event.wheel.windowID)) dlgProfiler->MouseWheel(notches);
 }
 
 void Application::RefreshToolboxes() {
@@ -407,4 +417,5 @@ void Application::RefreshViewToolboxes() {
   if (dlgPatterntable) dlgPatterntable->Refresh();
   if (dlgRAM) dlgRAM->Refresh();
   if (dlgMemory) dlgMemory->Refresh();
+  if (dlgProfiler) dlgProfiler->Refresh();
 }

@@ -15,6 +15,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kToolboxItems[] = {kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
-                                 kMenuRAM, kMenuCPU,     kMenuMemory};
+                                 kMenuRAM, kMenuCPU,     kMenuMemory,    kMenuProfiler};
 
 bool SlotOpen(const Application& app, int identifier) {
   switch (identifier) {
@@ -40,6 +41,8 @@ bool SlotOpen(const Application& app, int identifier) {
       return app.dlgCPU != nullptr;
     case kMenuMemory:
       return app.dlgMemory != nullptr;
+    case kMenuProfiler:
+      return app.dlgProfiler != nullptr;
     default:
       return false;
   }
