@@ -119,7 +119,7 @@ velmora_runner_test(runner.missing_rom
   STDERR "iNES: Cannot open [^\n]*no-such-file.nes\n[^\n]*iNES: Reason: the file does not exist\n.*Cannot load no-such-file")
 velmora_runner_test(runner.wrong_magic
   ARGS ${CMAKE_SOURCE_DIR}/tests/roms/nrom.cfg
-  EXIT 2 STDERR "iNES: Wrong magic: expected NES\\x1a.*Cannot load nrom")
+  EXIT 2 STDERR "iNES: Wrong magic: expected NES\\\\x1a.*Cannot load nrom")
 velmora_runner_test(runner.unsupported_mapper
   ARGS ${rom}/unsupported_mapper.nes EXIT 2 STDERR "Unsupported mapper")
 velmora_runner_test(runner.jammed
