@@ -35,11 +35,12 @@ const ColumnPlace& PlaceOf(ProfileColumn column) {
   return kPlaces[static_cast<int>(column)];
 }
 
-// `text` in the column's width: cut, and right-aligned for every column but the names.
+// `text` in the column's width: cut or padded, and right-aligned for every column but the names
+// (which keep a blank before the next column).
 std::string Fit(ProfileColumn column, std::string text) {
   const size_t width = static_cast<size_t>(PlaceOf(column).width);
   if (column == ProfileColumn::kFunction) {
-    if (text.size() >= width) text.resize(width - 1);  // a blank before the next column
+    text.resize(width - 1, ' ');
     return text;
   }
   if (text.size() > width) text.resize(width);
