@@ -15,6 +15,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -47,8 +48,8 @@ Application::Application() {
   debugger.Attach(nes);
 }
 
-// Members go in reverse declaration order: the toolboxes Events, Memory, CPU, RAM, Patterntable,
-// Nametable, Palette, OAM, then the menu bar.
+// Members go in reverse declaration order: the toolboxes Profiler, Events, Memory, CPU, RAM,
+// Patterntable, Nametable, Palette, OAM, then the menu bar.
 Application::~Application() = default;
 
 bool Application::Init() {

@@ -24,14 +24,15 @@ class DlgRAM;
 class DlgCPU;
 class DlgMemory;
 class DlgEvents;
+class DlgProfiler;
 
 // The host: main window, renderer and canvas, run state, toolboxes and the emulated console.
 // One instance, on main's stack.
 class Application final : public ToolboxHost {
  public:
   Application();
-  ~Application();  // releases the toolboxes: Events, Memory, CPU, RAM, Patterntable, Nametable,
-                   // Palette, OAM
+  ~Application();  // releases the toolboxes: Profiler, Events, Memory, CPU, RAM, Patterntable,
+                   // Nametable, Palette, OAM
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -75,7 +76,8 @@ class Application final : public ToolboxHost {
   // keyboard focus.
   uint8_t KeyboardPadByte() const;
   void RefreshToolboxes();
-  // The open PPU, RAM and Memory toolboxes, in refresh order; the CPU toolbox is not among them.
+  // The open PPU, RAM, Memory and Profiler toolboxes, in refresh order; the CPU toolbox is not
+  // among them.
   void RefreshViewToolboxes();
   // The audio device plays only while a game runs and the Sound item is checked; every path that
   // changes either (pause, resume, load, the Sound item, the CPU toolbox's buttons) ends here.
@@ -121,6 +123,7 @@ class Application final : public ToolboxHost {
   std::shared_ptr<DlgCPU> dlgCPU;
   std::shared_ptr<DlgMemory> dlgMemory;
   std::shared_ptr<DlgEvents> dlgEvents;
+  std::shared_ptr<DlgProfiler> dlgProfiler;
   bool refreshDue = false;        // a paced frame has completed since the toolboxes were refreshed
   bool clickArmed = true;         // a mouse press may be delivered to a toolbox
   bool frameLimiter = true;       // pacing on; false while Space is held on the main window
@@ -140,8 +143,9 @@ class Application final : public ToolboxHost {
  private:
   // EmulationControl.cpp
   void ToggleToolbox(int identifier);
-  // The debugger tracks calls while the CPU toolbox, which shows them, is open, and records the
-  // frames' events while the Events toolbox is.
+  // The debugger tracks calls while the CPU toolbox, which shows them, is open, records the
+  // frames' events while the Events toolbox is, and counts cycles per function while the
+  // Profiler is.
   void SyncCallTracking();
   void CloseToolboxes();
   void ReplaceToolboxes();

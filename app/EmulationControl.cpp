@@ -17,6 +17,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -32,14 +33,15 @@ void VisitToolboxSlots(Application& app, Visit visit) {
   visit(app.dlgCPU, kMenuCPU);
   visit(app.dlgMemory, kMenuMemory);
   visit(app.dlgEvents, kMenuEvents);
+  visit(app.dlgProfiler, kMenuProfiler);
 }
 
-// A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the debugger's views the
-// console and the host, the others the console.
+// A fresh toolbox of the slot's kind: the CPU toolbox and the Profiler take the host, the
+// debugger's views of the console the console and the host, the others the console.
 template <class Toolbox>
 std::shared_ptr<Toolbox> MakeToolbox(Application& app) {
-  if constexpr (std::is_same_v<Toolbox, DlgCPU>) {
-    return std::make_shared<DlgCPU>(app);
+  if constexpr (std::is_same_v<Toolbox, DlgCPU> || std::is_same_v<Toolbox, DlgProfiler>) {
+    return std::make_shared<Toolbox>(app);
   } else if constexpr (std::is_constructible_v<Toolbox, std::shared_ptr<CPU_interpreter>,
                                                ToolboxHost&>) {
     return std::make_shared<Toolbox>(app.nes.console, app);
@@ -135,6 +137,7 @@ void Application::SyncCallTracking() {
   debugger.TrackCalls(dlgCPU != nullptr);
   // Recording costs nothing while the window that shows it is closed.
   debugger.RecordEvents(dlgEvents != nullptr);
+  debugger.Profile(dlgProfiler != nullptr);
 }
 
 void Application::OpenToolbox(int identifier) {
@@ -184,7 +187,7 @@ void Application::ResumeSound() {
 
 void Application::OnMenuCommand(const SDL_Event& event) {
   const int identifier = event.user.code;
-  if (identifier < kMenuOpen || identifier > kMenuEvents) return;
+  if (identifier < kMenuOpen || identifier > kMenuProfiler) return;
   // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
   if (!menu.IsEnabled(identifier)) return;
   Logger& log = Logger::Instance();
@@ -301,6 +304,7 @@ void Application::OnWindowEvent(const SDL_Event& event) {
         slot.reset();
         menu.CheckMenuItem(identifier, false);
       });
+      SyncCallTracking();
       break;
     default:
       break;
@@ -393,6 +397,10 @@ void Application::OnMouseButtonDown(const SDL_Event& event) {
     }
     dlgEvents->Refresh();  // a toggle shows at once, paused or not
   }
+  if (IsFor(dlgProfiler, button.windowID)) {
+    dlgProfiler->MouseButton(button.x, button.y, button.button);
+    clickArmed = false;
+  }
   RefreshToolboxes();
 }
 
@@ -412,6 +420,7 @@ void Application::OnMouseWheel(const SDL_Event& event) {
   if (IsFor(dlgRAM, event.wheel.windowID)) dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
   if (IsFor(dlgMemory, event.wheel.windowID)) dlgMemory->Scroll(-notches * DlgMemory::kWheelRows);
   if (IsFor(dlgCPU, event.wheel.windowID)) dlgCPU->MouseWheel(notches, event.wheel.windowID);
+  if (IsFor(dlgProfiler, event.wheel.windowID)) dlgProfiler->MouseWheel(notches);
 }
 
 void Application::RefreshToolboxes() {
@@ -429,4 +438,5 @@ void Application::RefreshViewToolboxes() {
   if (dlgRAM) dlgRAM->Refresh();
   if (dlgMemory) dlgMemory->Refresh();
   if (dlgEvents) dlgEvents->Refresh();
+  if (dlgProfiler) dlgProfiler->Refresh();
 }

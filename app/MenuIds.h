@@ -18,4 +18,5 @@ enum MenuId : int {
   kMenuSound = 40013,
   kMenuMemory = 40014,
   kMenuEvents = 40015,
+  kMenuProfiler = 40017,
 };

@@ -175,13 +175,17 @@ void JSR(CPU_interpreter& cpu) {
   cpu.jumped = true;
 }
 
+// Returns mark the jump too: a return to its own address (the RTS after a recursive routine's
+// last JSR) must stay there.
 void RTS(CPU_interpreter& cpu) {
   cpu.PC = static_cast<uint16_t>(PullWord(cpu) + 1);
+  cpu.jumped = true;
 }
 
 void RTI(CPU_interpreter& cpu) {
   cpu.P = (Pull(cpu) & ~kFlagB) | kFlagU;
   cpu.PC = PullWord(cpu);
+  cpu.jumped = true;
 }
 
 void BRK(CPU_interpreter& cpu) {
@@ -192,6 +196,7 @@ void BRK(CPU_interpreter& cpu) {
   Push(cpu, cpu.P | kFlagB | kFlagU);
   cpu.P |= kFlagI;
   cpu.PC = ReadVector(cpu, 0xFFFE);
+  cpu.jumped = true;
 }
 
 void BCC(CPU_interpreter& cpu) {

@@ -5,6 +5,7 @@
 
 #include "console/NES.h"
 #include "cpu/CPU.h"
+#include "cpu/OpcodeTable.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 
@@ -119,7 +120,7 @@ void Debugger::ResetRun() {
   hasAccessHit_ = false;
   resumed_ = false;
   haveLast_ = false;
-  calls_.Clear(true);
+  ClearCalls(true);
 }
 
 void Debugger::RomLoaded(const std::string& path) {
@@ -173,7 +174,7 @@ void Debugger::RomLoaded(const std::string& path) {
 
 void Debugger::ConsoleReset() {
   haveLast_ = false;
-  calls_.Clear(true);
+  ClearCalls(true);
 }
 
 void Debugger::Changed() {
@@ -282,17 +283,9 @@ void Debugger::SingleStepped(const NES& nes, const InstructionStart& before) {
   if (!nes.console) return;
   if (trackCalls_) {
     start_ = before;
-    TrackCall(*nes.console);
+    TrackCall(nes);
   }
   StepDone(nes, StepCommand::kSingleStep);
-}
-
-void Debugger::TrackCalls(bool on) {
-  if (on == trackCalls_) return;
-  trackCalls_ = on;
-  haveLast_ = false;
-  // Whatever ran before tracking began is unknown.
-  calls_.Clear(!on || attached_ == nullptr || attached_->framesRun == 0);
 }
 
 void Debugger::NoteInterrupt(const NES& nes) {
@@ -306,10 +299,12 @@ void Debugger::NoteInterrupt(const NES& nes) {
   frame.returnAddress = lastPc_;
   frame.callSite = lastPc_;
   frame.sp = lastSp_;
-  calls_.Enter(frame);
+  // The entry began where the last instruction ended: an NMI's 7 cycles are the handler's.
+  EnterCall(frame, lastCycles_, cpu);
 }
 
-void Debugger::TrackCall(const CPU_interpreter& cpu) {
+void Debugger::TrackCall(const NES& nes) {
+  const CPU_interpreter& cpu = *nes.console;
   if (start_.opcode == kJsr || start_.opcode == kBrk) {
     CallFrame frame;
     frame.kind = start_.opcode == kJsr ? CallFrame::kJsr : CallFrame::kBrk;
@@ -317,11 +312,13 @@ void Debugger::TrackCall(const CPU_interpreter& cpu) {
     frame.returnAddress = static_cast<uint16_t>(start_.pc + (start_.opcode == kJsr ? 3 : 2));
     frame.callSite = start_.pc;
     frame.sp = start_.sp;
-    calls_.Enter(frame);
+    // JSR and BRK take their fixed cycles, which belong to the call they begin.
+    EnterCall(frame, nes.cpuCycles - opcodeTable[start_.opcode].cycles, cpu);
   }
-  calls_.Unwind(cpu.SP);
+  UnwindCalls(cpu.SP, nes.cpuCycles);
   lastPc_ = cpu.PC;
   lastSp_ = cpu.SP;
+  lastCycles_ = nes.cpuCycles;
   haveLast_ = true;
 }
 
@@ -445,7 +442,7 @@ InstructionChecker::Verdict Debugger::Before(NES& nes, bool vblankBegan) {
 
 void Debugger::After(const NES& nes) {
   const CPU_interpreter& cpu = *nes.console;
-  if (trackCalls_) TrackCall(cpu);
+  if (trackCalls_) TrackCall(nes);
   if (pendingOneInstruction_) {
     pendingOneInstruction_ = false;
     goal.pc = cpu.PC;

@@ -13,6 +13,7 @@
 #include "debug/CallStack.h"
 #include "debug/Expression.h"
 #include "debug/Labels.h"
+#include "debug/Profiler.h"
 
 class CPU_interpreter;
 class NES;
@@ -133,11 +134,26 @@ class Debugger final : public InstructionChecker {
   void SingleStepped(const NES& nes, const InstructionStart& before);
   StepGoal goal;
 
-  // The call stack, kept while tracking is on (the CPU toolbox is open). Switching it on while a
-  // game runs starts an incomplete stack.
+  // The call stack, kept while tracking is on (the CPU toolbox is open) or the profiler counts.
+  // Switching it on while a game runs starts an incomplete stack.
   void TrackCalls(bool on);
   bool TrackingCalls() const { return trackCalls_; }
   const CallStack& Calls() const { return calls_; }
+
+  // The profiler: CPU cycles per function, counted while it is on (the Profiler window is open,
+  // the runner's --profile) from the call stack's frames as they enter and leave. Switching it on
+  // keeps the call stack as TrackCalls does and starts the counts afresh; calls already open
+  // then count from that moment on, but not as calls. A load or a reset starts it afresh.
+  void Profile(bool on);
+  bool Profiling() const { return profiling_; }
+  // Clears the counts (the window's Reset button), as if profiling began now.
+  void ResetProfile();
+  // The table at the attached console's cycle count, the top level first ("(main)", at the
+  // reset vector's target), then the functions in the order first seen.
+  std::vector<ProfileRow> ProfileTable() const;
+  // The cycles the counts cover: run since they began.
+  uint64_t ProfiledCycles() const { return profiler_.Total(Now()); }
+  static constexpr const char* kTopLevelName = "(main)";
 
   // Watches: expressions in the condition language; a label alone shows the byte at it.
   std::vector<Watch> watches;
@@ -192,7 +208,15 @@ class Debugger final : public InstructionChecker {
   void StepDone(const NES& nes, StepCommand command);
   void SetGoal(const NES& nes, StepGoal newGoal, StepCommand command);
   void NoteInterrupt(const NES& nes);
-  void TrackCall(const CPU_interpreter& cpu);
+  void TrackCall(const NES& nes);
+  // The call stack's changes, passed on to the profiler while it counts.
+  void UpdateTracking();
+  void EnterCall(const CallFrame& frame, uint64_t start, const CPU_interpreter& cpu);
+  void UnwindCalls(uint8_t sp, uint64_t now);
+  void ClearCalls(bool complete);
+  void StartProfile();
+  std::string ProfileName(const CallFrame& frame, const CPU_interpreter& cpu) const;
+  uint64_t Now() const;
   void ResetRun();
   void FollowConsole();  // records the console the machine runs now, when recording
   void WriteTrace(const CPU_interpreter& cpu, uint64_t cycles);
@@ -219,11 +243,15 @@ class Debugger final : public InstructionChecker {
   int startDot_ = 0;
   bool recordEvents_ = false;
   FrameEvents events_;
-  bool trackCalls_ = false;
+  bool trackCalls_ = false;   // the call stack is kept: callsWanted_ or profiling_
+  bool callsWanted_ = false;  // TrackCalls
+  bool profiling_ = false;
   CallStack calls_;
-  bool haveLast_ = false;  // lastPc_ and lastSp_ hold where the last instruction left the CPU
+  Profiler profiler_;
+  bool haveLast_ = false;  // the last* fields hold where the last instruction left the CPU
   uint16_t lastPc_ = 0;
   uint8_t lastSp_ = 0;
+  uint64_t lastCycles_ = 0;  // cpuCycles then: where an interrupt entered next begins
   FILE* trace_ = nullptr;
   uint64_t traceBytes_ = 0;
   uint64_t traceLimit_ = kTraceLimit;

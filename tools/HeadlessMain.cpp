@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/NES.h"
 #include "debug/Debugger.h"
@@ -146,6 +147,14 @@ int main(int argc, char** argv) {
   if (!options.trace.empty() && !trace.Open(options.trace, "w", error)) {
     return Fail("the trace file: " + error, kExitNotLoaded);
   }
+  // Opened now, so that a file that cannot be made fails the run before it begins.
+  OutputFile profile;
+  if (!options.profile.empty()) {
+    if (!profile.Open(options.profile, "w", error)) {
+      return Fail("the profile file: " + error, kExitNotLoaded);
+    }
+    debugger.Profile(true);
+  }
 
   InstructionWatch watch;
   watch.trace = trace.IsOpen() ? &trace : nullptr;
@@ -255,6 +264,14 @@ int main(int argc, char** argv) {
   if (wav && !wav->Save(options.wav, error)) OutputFailed(error, code);
   if (!options.events.empty() && !SaveEvents(debugger.Events(), nes.framesRun, options.events, error)) {
     OutputFailed(error, code);
+  }
+  if (profile.IsOpen()) {
+    // The costliest first, as the Profiler window shows them.
+    std::vector<ProfileRow> rows = debugger.ProfileTable();
+    SortProfile(rows, ProfileColumn::kInclusive, false);
+    const std::string csv = ProfileCsv(rows);
+    profile.Write(csv.data(), csv.size());
+    if (!profile.Close(error)) OutputFailed(error, code);
   }
   if (log.file != nullptr && !log.FileIntact()) {
     OutputFailed("cannot write the log file " + options.log, code);

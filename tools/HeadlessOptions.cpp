@@ -24,6 +24,8 @@ const char kHeadlessUsage[] =
     "  --watch EXPR      print the expression's value when the run ends (repeatable)\n"
     "  --events FILE     the last frame's register accesses, interrupts and PPU flags as CSV:\n"
     "                    frame,line,dot,kind,address,value,pc (address, value, pc in hex)\n"
+    "  --profile FILE    CPU cycles per function over the run, as CSV: function, address, calls,\n"
+    "                    inclusive, exclusive, share (%), average and largest per call\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "exit codes: 0 done, 1 test failed (or --until-* not met), 2 ROM not loaded or bad options, 3 "
@@ -119,6 +121,12 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
       if (!value(options.log)) return false;
     } else if (arg == "--events") {
       if (!value(options.events)) return false;
+    } else if (arg == "--profile") {
+      if (!value(options.profile)) return false;
+      if (options.profile.empty()) {
+        error = "--profile needs a file name";
+        return false;
+      }
     } else if (arg == "--until-pc") {
       if (!value(options.untilPc)) return false;
       if (options.untilPc.empty()) {

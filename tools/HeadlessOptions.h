@@ -32,6 +32,7 @@ struct HeadlessOptions {
   std::vector<std::string> until;  // breakpoint texts, conditions included
   std::vector<std::string> watch;  // expressions printed at the end
   std::string events;              // the last frame's events as CSV
+  std::string profile;             // CSV of CPU cycles per function, written at the end
   bool help = false;               // --help: the usage on standard output, nothing run
   bool version = false;            // --version: the version line, nothing run
 };

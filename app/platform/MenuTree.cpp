@@ -41,7 +41,8 @@ std::vector<MenuBar::Item> BuildMainMenu() {
                                Command("Nametable", kMenuNametable),
                                Command("Patterntable", kMenuPatterntable), Command("RAM", kMenuRAM),
                                Command("CPU", kMenuCPU), Command("Memory", kMenuMemory),
-                               Command("Events", kMenuEvents)})}),
+                               Command("Events", kMenuEvents),
+                               Command("Profiler", kMenuProfiler)})}),
       Popup("Help", {Command("About", kMenuAbout)}),
   };
 }

@@ -15,6 +15,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kToolboxItems[] = {kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
-                                 kMenuRAM, kMenuCPU,     kMenuMemory};
+                                 kMenuRAM, kMenuCPU,     kMenuMemory,    kMenuEvents,
+                                 kMenuProfiler};
 
 bool SlotOpen(const Application& app, int identifier) {
   switch (identifier) {
@@ -40,6 +42,10 @@ bool SlotOpen(const Application& app, int identifier) {
       return app.dlgCPU != nullptr;
     case kMenuMemory:
       return app.dlgMemory != nullptr;
+    case kMenuEvents:
+      return app.dlgEvents != nullptr;
+    case kMenuProfiler:
+      return app.dlgProfiler != nullptr;
     default:
       return false;
   }
@@ -107,7 +113,7 @@ TEST_F(EmulationControl, GreyedItemsDoNothingWithoutAGame) {
 
 TEST_F(EmulationControl, IdentifiersOutsideTheMenuAreIgnored) {
   Load(ntscRom);
-  for (int identifier : {0, 39999, kMenuMemory + 1, 40100, -1}) Command(identifier);
+  for (int identifier : {0, 39999, kMenuProfiler + 1, 40100, -1}) Command(identifier);
   EXPECT_EQ(app->state, RunState::Running);
   ExpectMenuFor(*app, true, false);
 }

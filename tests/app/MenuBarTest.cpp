@@ -177,6 +177,8 @@ TEST_F(MenuBarTest, StartsWithTheMainMenuTreeInItsNoGameState) {
       {kMenuRAM, "RAM", true, false},
       {kMenuCPU, "CPU", true, false},
       {kMenuMemory, "Memory", true, false},
+      {kMenuEvents, "Events", true, false},
+      {kMenuProfiler, "Profiler", true, false},
       {kMenuAbout, "About", true, false},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -28,8 +29,8 @@ using ToolboxRefresh = AppFixture;
 TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
   apptest::WriteTestRom(ntscRom, {.sound = true});
   Load(ntscRom);
-  for (int menu :
-       {kMenuCPU, kMenuRAM, kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable, kMenuMemory})
+  for (int menu : {kMenuCPU, kMenuRAM, kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
+                   kMenuMemory, kMenuEvents, kMenuProfiler})
     Command(menu);
   for (int frame = 0; frame < 3; ++frame) app->RunFrameStep();
   Command(kMenuPause);
@@ -54,6 +55,7 @@ TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
       {"palette", [&] { app->dlgPalette->Refresh(); }},
       {"RAM", [&] { app->dlgRAM->Refresh(); }},
       {"CPU", [&] { app->dlgCPU->Refresh(); }},
+      {"Profiler", [&] { app->dlgProfiler->Refresh(); }},
       {"Memory, every space",
        [&] {
          for (int s = 0; s < kMemorySpaceCount; ++s) {

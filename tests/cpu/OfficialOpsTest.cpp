@@ -225,3 +225,30 @@ TEST(OfficialOps, BreakAndReturnFromInterrupt) {
   EXPECT_EQ(h.cpu->P, 0x21);
   EXPECT_EQ(h.cpu->SP, 0xFD);
 }
+
+// A return to the very instruction that returns (the RTS after a recursive routine's last JSR,
+// where the innermost call's RTS comes back to itself), an interrupt return to itself, a BRK
+// whose vector names it: PC is where the operation put it, never one past.
+TEST(OfficialOps, ControlTransfersToTheirOwnAddressStayThere) {
+  struct Case {
+    const char* name;
+    uint16_t at;
+    std::initializer_list<uint8_t> stack;  // from $01FB on, SP = $FA
+    uint8_t opcode;
+    uint16_t vector;  // BRK's, at $FFFE
+  };
+  const Case cases[] = {
+      {"RTS back to itself", 0x8024, {0x23, 0x80}, 0x60, 0xA000},
+      {"RTI back to itself", 0x9000, {0x20, 0x00, 0x90}, 0x40, 0xA000},
+      {"BRK to itself", 0xA000, {}, 0x00, 0xA000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CpuHarness h;
+    h.Poke(0xFFFE, {static_cast<uint8_t>(c.vector & 0xFF), static_cast<uint8_t>(c.vector >> 8)});
+    h.Poke(0x01FB, c.stack);
+    h.cpu->SP = 0xFA;
+    h.Run(c.at, {c.opcode});
+    EXPECT_EQ(h.cpu->PC, c.at);
+  }
+}

@@ -29,6 +29,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -79,6 +80,7 @@ uint32_t PickWindow(const Application& app, uint8_t choice) {
       app.dlgPalette ? app.dlgPalette->sdlWindowId : 0u,
       app.dlgNametable ? app.dlgNametable->sdlWindowId : 0u,
       app.dlgPatterntable ? app.dlgPatterntable->sdlWindowId : 0u,
+      app.dlgProfiler ? app.dlgProfiler->sdlWindowId : 0u,
   };
   switch (choice % 4) {
     case 0:
@@ -190,7 +192,7 @@ void PushCommand(Input& in, const Application& app) {
   const uint8_t choice = in.Byte();
   // Mostly the menu's own identifiers (and their neighbours), sometimes any number at all.
   const int identifier =
-      choice < 0xF0 ? kMenuOpen - 2 + choice % 18 : static_cast<int>(in.Word() | in.Word() << 16);
+      choice < 0xF0 ? kMenuOpen - 2 + choice % 20 : static_cast<int>(in.Word() | in.Word() << 16);
   MenuBar::PushCommand(identifier, PickWindow(app, in.Byte()));
 }
 

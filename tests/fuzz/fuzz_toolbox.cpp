@@ -54,6 +54,7 @@
 #include "toolbox/DlgOAM.h"
 #include "toolbox/DlgPalette.h"
 #include "toolbox/DlgPatterntable.h"
+#include "toolbox/DlgProfiler.h"
 #include "toolbox/DlgRAM.h"
 
 namespace {
@@ -62,8 +63,9 @@ constexpr size_t kFixedBytes = 7;
 constexpr size_t kStepBytes = 4;
 constexpr size_t kMaxSteps = 32;
 constexpr int kMaxFramesPerInput = 8;
-constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,   kMenuPalette,
-                                 kMenuNametable, kMenuPatterntable, kMenuMemory};
+constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,
+                                 kMenuPalette,   kMenuNametable,    kMenuPatterntable,
+                                 kMenuMemory,    kMenuEvents,       kMenuProfiler};
 
 std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
 std::filesystem::path gScratch;  // its folder, where the trace files go too
@@ -136,6 +138,9 @@ void RefreshAllLooking(Application& app) {
         app.dlgMemory->Refresh();
       }
     });
+  if (app.dlgProfiler)
+    LookWithoutTouching(app, app.dlgProfiler->view.console, "Profiler",
+                        [&] { app.dlgProfiler->Refresh(); });
 }
 
 void Command(Application& app, int identifier) {

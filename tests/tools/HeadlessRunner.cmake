@@ -293,10 +293,32 @@ velmora_runner_test(runner.events_csv
   FILE ${VELMORA_RUNNER_WORK}/frame_events.csv
   FILE_TEXT "^frame,line,dot,kind,address,value,pc\n10,241,2[3-9],PPU write,2003,00,C[0-9A-F]+\n10,241,4[1-9],Sprite DMA,4014,02,C[0-9A-F]+\n(.*\n)?10,-1,1,VBlank cleared,2002,E0,\n(.*\n)?10,50,101,Sprite 0 hit,2002,40,\n(.*\n)?10,50,1[0-9][0-9],PPU write,2005,[0-9A-F][0-9A-F],C[0-9A-F]+\n(.*\n)?10,119,260,IRQ,C[0-9A-F]+,00,C[0-9A-F]+\n(.*\n)?10,149,256,Sprite overflow,2002,20,\n(.*\n)?10,241,1,VBlank set,2002,80,\n10,241,2,NMI,C[0-9A-F]+,00,C[0-9A-F]+\n$")
 
+# --profile writes the profiler's table as CSV, the costliest first, with the cycles our ROM's
+# calls cost by construction (tests/roms/profile_target.s); the top level's figures and the shares
+# depend on the frames' length.
+string(CONCAT profile_text
+  "^function,address,calls,inclusive,exclusive,share,average,largest\n"
+  "\\(main\\),803E,0,[0-9]+,[0-9]+,[0-9]+[.][0-9][0-9],0[.]0,0\n"
+  "outer,8006,20,40760,240,[0-9]+[.][0-9][0-9],2038[.]0,2038\n"
+  "inner,8000,40,40520,40520,[0-9.]+,1013[.]0,1013\n"
+  "nmi \\[NMI\\],8013,5,2186,134,[0-9.]+,437[.]2,544\n"
+  "nmi_work,800D,4,2052,2052,[0-9.]+,513[.]0,513\n"
+  "countdown,801D,3,58,58,[0-9.]+,19[.]3,58\n"
+  "irq \\[BRK\\],8025,1,13,13,[0-9.]+,13[.]0,13\n"
+  "leaf00,8026,1,12,12,[0-9.]+,12[.]0,12\n"
+  "(leaf[0-9][0-9],80[23][0-9A-F],1,12,12,[0-9.]+,12[.]0,12\n)+$")
+velmora_runner_test(runner.profile_csv
+  ARGS --frames 7 --profile ${VELMORA_RUNNER_WORK}/profile.csv ${rom}/profile_target.nes
+  FILE ${VELMORA_RUNNER_WORK}/profile.csv FILE_TEXT "${profile_text}")
+velmora_runner_test(runner.profile_bad_folder
+  ARGS --frames 1 --profile ${VELMORA_RUNNER_WORK}/no-such-folder/profile.csv
+  ${rom}/profile_target.nes
+  EXIT 2 STDERR "the profile file: cannot write [^\n]*no-such-folder/profile.csv: No such file")
+
 # An output file that cannot be written completely (a full disk) fails the run with an ERROR that
 # names the file and the system's reason.
 if(EXISTS /dev/full)
-  foreach(output IN ITEMS trace png wav events)
+  foreach(output IN ITEMS trace png wav events profile)
     velmora_runner_test(runner.${output}_to_a_full_disk
       ARGS --frames 2 --${output} /dev/full ${rom}/render_scene.nes EXIT 1
       STDERR "\\[ERROR\\]\tcannot write /dev/full: No space left on device\n")
