@@ -1,5 +1,7 @@
 #include "console/FrameEvents.h"
 
+#include <cstring>
+
 #include "cpu/CPU.h"
 
 namespace {
@@ -22,6 +24,7 @@ FrameEvents::FrameEvents() {
   // Both lists hold a whole frame without growing, so recording never allocates.
   current_.reserve(kMaxPerFrame);
   last_.reserve(kMaxPerFrame);
+  lastPicture_.assign(kPictureBytes, 0);
 }
 
 FrameEvents::~FrameEvents() {
@@ -120,7 +123,10 @@ void FrameEvents::FrameEnded(uint64_t frame) {
   last_.swap(current_);
   current_.clear();
   lastNumber_ = frame;
-  if (raw_ != nullptr) StartFrameHere();
+  if (raw_ != nullptr) {
+    std::memcpy(lastPicture_.data(), raw_->ppu.frame_buffer, kPictureBytes);
+    StartFrameHere();
+  }
 }
 
 std::vector<FrameEvent> FrameEvents::CurrentFrame() const {

@@ -78,6 +78,10 @@ class FrameEvents final : public PPUFlagListener {
   // The last complete frame's events in the order they came, and its number (0: none yet).
   const std::vector<FrameEvent>& LastFrame() const { return last_; }
   uint64_t LastFrameNumber() const { return lastNumber_; }
+  // That frame's picture (256 x 240 palette indices) as the PPU left it when the frame ended:
+  // the host presents a frame and then blanks the PPU's buffer for the next one.
+  const uint8_t* LastPicture() const { return lastPicture_.data(); }
+  static constexpr size_t kPictureBytes = 256 * 240;
   // The frame in progress so far, in the order its events came (a stop in the middle of a frame).
   std::vector<FrameEvent> CurrentFrame() const;
   uint64_t Dropped() const { return dropped_; }
@@ -93,6 +97,7 @@ class FrameEvents final : public PPUFlagListener {
   std::vector<FrameEvent> current_;
   std::vector<FrameEvent> last_;
   uint64_t lastNumber_ = 0;
+  std::vector<uint8_t> lastPicture_;
   uint64_t dropped_ = 0;
   int32_t startLinear_ = 0;  // the frame's first dot, counted from the pre-render line's dot 0
 };

@@ -140,18 +140,22 @@ std::optional<uint16_t> DlgEvents::Click(int x, int y) {
 
 void DlgEvents::DrawPicture(SDL_Surface* image, const std::vector<FrameEvent>& events,
                             bool midFrame) {
-  // The regions of the frame, then the picture the PPU has drawn (stopped in a frame: its lines
-  // so far over the last frame's rest).
+  // The regions of the frame, then its picture.
   for (int line = -1; line < kLinesPerFrame - 1; ++line) {
     const int y = (line + 1) * kScale;
     Fill(image, 0, y, kPictureWidth, kScale, RegionColour(line, 0));
     if (line >= 0 && line < 240) Fill(image, kScale, y, 256 * kScale, kScale, kBackground);
   }
+  // The last frame's picture as it was when the frame ended (the host has blanked the PPU's
+  // buffer since); stopped in a frame, the PPU's buffer: the lines drawn so far.
   const PPU& ppu = console->ppu;
+  const Debugger* debugger = host.GetDebugger();
+  const bool kept = !midFrame && debugger != nullptr && debugger->Events().LastFrameNumber() != 0;
+  const uint8_t* picture = kept ? debugger->Events().LastPicture() : ppu.frame_buffer;
   for (int line = 0; line < 240; ++line) {
     for (int k = 0; k < kScale; ++k) {
       uint32_t* row = tiles::ImageRow(image, (line + 1) * kScale + k) + kScale;
-      const uint8_t* source = ppu.frame_buffer + line * 256;
+      const uint8_t* source = picture + line * 256;
       for (int x = 0; x < 256; ++x) {
         const uint32_t colour = ImageColour(source[x]);
         for (int s = 0; s < kScale; ++s) row[x * kScale + s] = colour;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -191,7 +192,14 @@ TEST(FrameEvents, RecordingFollowsTheConsoleAndShowsAFrameInProgress) {
   EXPECT_EQ(nes.console->memory.events, &nes.debugger.Events());
   EXPECT_EQ(nes.console->ppu.flagListener, &nes.debugger.Events());
   EXPECT_TRUE(nes.debugger.Events().LastFrame().empty());
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(nes.RunFrame());
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(nes.RunFrame());
+
+  // The frame's picture is kept as it ended, whatever becomes of the PPU's buffer (the desktop
+  // program blanks it once presented).
+  const uint8_t* kept = nes.debugger.Events().LastPicture();
+  EXPECT_EQ(std::memcmp(kept, nes.console->ppu.frame_buffer, FrameEvents::kPictureBytes), 0);
+  std::memset(nes.console->ppu.frame_buffer, 0x3F, FrameEvents::kPictureBytes);
+  EXPECT_NE(std::count(kept, kept + FrameEvents::kPictureBytes, 0x16), 0);  // the red tiles
 
   // A breakpoint on the IRQ handler stops the frame at line 119: the events so far.
   std::string message;

@@ -366,6 +366,46 @@ check_memory_toolbox() {
 }
 # ---- end of Memory toolbox -----------------------------------------------------------------------
 
+# ---- Events toolbox ------------------------------------------------------------------------------
+# Debug > Windows > Events over the game: its picture of the frame (between the toggles' three text
+# rows and the panel's six) carries marks of at least two kinds of event, each in its kind's colour;
+# the window is kept as 16-events.png.
+check_events_toolbox() {
+  open_toolbox 7 Events
+  local events picture kinds=0 found="" colour count cpu stops
+  events=$(wait_window '^Velmora - Events')
+  # The game stands at the conditional breakpoint on nmi; recording began with the window. Run
+  # (the CPU toolbox's button) goes on to the next stop, sixteen frames on, whose frame so far is
+  # a whole frame but its last instruction.
+  cpu=$(wait_window '^Velmora - CPU$')
+  stops=$(grep -cE $'\]\tBreak: execute ' "$bin/log.txt" || true)
+  xdotool windowraise "$cpu"
+  sleep 0.3
+  xdotool mousemove --window "$cpu" 11 375 click 1
+  for _ in $(seq 100); do
+    [[ $(grep -cE $'\]\tBreak: execute ' "$bin/log.txt" || true) -gt $stops ]] && break
+    sleep 0.1
+  done
+  xdotool windowraise "$events"
+  sleep 1
+  import -window "$events" "$out/16-events.png" || fail "screenshot of the Events toolbox failed"
+  eval "$(xdotool getwindowgeometry --shell "$events")"
+  local cell_h=$(((HEIGHT - 524) / 9))
+  picture="${WIDTH}x524+0+$((3 * cell_h))"
+  # PPU write, sprite DMA, APU write, pad read, vertical blank set and cleared.
+  for colour in '#E53935' '#BA68C8' '#FFB300' '#F06292' '#9575CD' '#90A4AE'; do
+    count=$(count_colour "$out/16-events.png" "$picture" "$colour")
+    if [[ $count -gt 0 ]]; then
+      kinds=$((kinds + 1))
+      found+=" $colour"
+    fi
+  done
+  [[ $kinds -ge 2 ]] || fail "the Events toolbox shows marks of $kinds kinds ($found)"
+  echo "Events toolbox: marks of $kinds kinds:$found"
+  xdotool windowfocus --sync "$win"
+}
+# ---- end of Events toolbox -----------------------------------------------------------------------
+
 win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
@@ -402,6 +442,7 @@ check_debug_toolboxes
 check_raised_cpu_toolbox
 check_breakpoint
 check_memory_toolbox
+check_events_toolbox
 
 # Escape twice: the first closes the game, the second quits.
 xdotool key --window "$win" Escape

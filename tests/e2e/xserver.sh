@@ -104,7 +104,8 @@ open_rom() {
 # created.
 open_toolbox() {
   local row=$1 name=$2 attempt
-  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU, Memory).
+  # NAME as the creation line spells it (OAM, palette, Nametable, Patterntable, ram, CPU, Memory,
+  # Events).
   # The program logs "Toolbox NAME created"; a click that the menu missed (a slow frame under
   # load) is tried again, but never once the toolbox exists, since a second choice closes it.
   for attempt in 1 2 3 4; do
