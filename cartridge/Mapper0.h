@@ -9,4 +9,5 @@ class Mapper0 : public Mapper {
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
   void MapPrg() override { MapPrgWindow(); }
+  void DescribeRegisters(ChipRows& rows) const override;
 };

@@ -12,5 +12,6 @@ class Mapper34 : public Mapper32kPrg {
  public:
   explicit Mapper34(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
   bool WriteLow(uint16_t address, uint8_t value) override;
 };

@@ -10,5 +10,6 @@ class Mapper79 : public Mapper32kPrg {
  public:
   explicit Mapper79(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
   bool WriteLow(uint16_t address, uint8_t value) override;
 };
