@@ -8,6 +8,7 @@
 #include "cpu/CPU.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
+#include "toolbox/TextColours.h"
 
 namespace {
 
@@ -26,21 +27,12 @@ constexpr int kGoToField = 8;  // "Go to $" then the field
 constexpr int kGoToWidth = 8;
 constexpr int kInfoColumn = 18;
 
-// Colours (0xRRGGBB).
-constexpr uint32_t kBackground = 0x222222;  // as the RAM toolbox's gaps
-constexpr uint32_t kText = 0xC8C8C8;
-constexpr uint32_t kDim = 0x808080;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kChosen = 0x2850C8;  // the chosen space, the selected byte
+// Colours (0xRRGGBB) of this toolbox alone.
+using namespace textcolours;
 constexpr uint32_t kBarPaper = 0x3C3C3C;
 constexpr uint32_t kPointed = 0x505050;  // the byte under the pointer
 constexpr uint32_t kFieldPaper = 0x101010;
 constexpr uint32_t kRefusal = 0xFFA040;
-
-// A changed byte's paper: green, brightest just after the change, as the RAM toolbox's cells.
-uint32_t ChangedPaper(int fade) {
-  return static_cast<uint32_t>(16 * fade + 48) << 8;
-}
 
 // The hex column of byte k of a row: a gap between the two groups of eight.
 int HexColumnOf(int k) {
@@ -182,31 +174,9 @@ void DlgMemory::Compose() {
 void DlgMemory::Draw() {
   // Until the first refresh the places hold no bytes of the console: the window stays black.
   if (!view.console || !refreshed) return;
-  SDL_Surface* surface = view.Target();
-  if (surface == nullptr) return;
-  if (!image) {
-    image = view.CreateImage(grid.PixelWidth(), grid.PixelHeight());
-    if (!image) return;
-    wholePending = true;
-  }
+  if (view.Target() == nullptr) return;
   Compose();
-  std::vector<SDL_Rect> changed;
-  grid.Draw(image.get(), wholePending, changed);
-  for (const SDL_Rect& rect : changed) {
-    SDL_Rect source = rect;
-    SDL_Rect destination = rect;
-    SDL_BlitSurface(image.get(), &source, surface, &destination);
-  }
-  if (wholePending) {
-    SDL_UpdateWindowSurface(view.window);
-  } else if (!changed.empty()) {
-    const SDL_Rect all{0, 0, surface->w, surface->h};
-    for (SDL_Rect& rect : changed) {
-      SDL_Rect inside{};
-      if (SDL_IntersectRect(&rect, &all, &inside)) rect = inside;
-    }
-    SDL_UpdateWindowSurfaceRects(view.window, changed.data(), static_cast<int>(changed.size()));
-  }
+  if (!view.ShowText(grid, image, wholePending)) return;
   wholePending = false;
   UpdateTitle();
 }
