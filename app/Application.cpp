@@ -9,6 +9,7 @@
 #include "foundation/Logger.h"
 #include "foundation/ResourcePaths.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -46,7 +47,7 @@ Application::Application() {
   debugger.Attach(nes);
 }
 
-// Members go in reverse declaration order: the toolboxes Memory, CPU, RAM, Patterntable,
+// Members go in reverse declaration order: the toolboxes Chips, Memory, CPU, RAM, Patterntable,
 // Nametable, Palette, OAM, then the menu bar.
 Application::~Application() = default;
 

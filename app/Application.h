@@ -23,14 +23,15 @@ class DlgPatterntable;
 class DlgRAM;
 class DlgCPU;
 class DlgMemory;
+class DlgChips;
 
 // The host: main window, renderer and canvas, run state, toolboxes and the emulated console.
 // One instance, on main's stack.
 class Application final : public ToolboxHost {
  public:
   Application();
-  ~Application();  // releases the toolboxes: Memory, CPU, RAM, Patterntable, Nametable, Palette,
-                   // OAM
+  ~Application();  // releases the toolboxes: Chips, Memory, CPU, RAM, Patterntable, Nametable,
+                   // Palette, OAM
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -74,7 +75,8 @@ class Application final : public ToolboxHost {
   // keyboard focus.
   uint8_t KeyboardPadByte() const;
   void RefreshToolboxes();
-  // The open PPU, RAM and Memory toolboxes, in refresh order; the CPU toolbox is not among them.
+  // The open PPU, RAM, Memory and Chips toolboxes, in refresh order; the CPU toolbox is not among
+  // them.
   void RefreshViewToolboxes();
   // The audio device plays only while a game runs and the Sound item is checked; every path that
   // changes either (pause, resume, load, the Sound item, the CPU toolbox's buttons) ends here.
@@ -119,6 +121,7 @@ class Application final : public ToolboxHost {
   std::shared_ptr<DlgRAM> dlgRAM;
   std::shared_ptr<DlgCPU> dlgCPU;
   std::shared_ptr<DlgMemory> dlgMemory;
+  std::shared_ptr<DlgChips> dlgChips;
   bool refreshDue = false;        // a paced frame has completed since the toolboxes were refreshed
   bool clickArmed = true;         // a mouse press may be delivered to a toolbox
   bool frameLimiter = true;       // pacing on; false while Space is held on the main window

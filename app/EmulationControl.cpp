@@ -10,6 +10,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -29,6 +30,7 @@ void VisitToolboxSlots(Application& app, Visit visit) {
   visit(app.dlgRAM, kMenuRAM);
   visit(app.dlgCPU, kMenuCPU);
   visit(app.dlgMemory, kMenuMemory);
+  visit(app.dlgChips, kMenuChips);
 }
 
 // A fresh toolbox of the slot's kind: the CPU toolbox takes the host, the others the console.
@@ -175,7 +177,7 @@ void Application::ResumeSound() {
 
 void Application::OnMenuCommand(const SDL_Event& event) {
   const int identifier = event.user.code;
-  if (identifier < kMenuOpen || identifier > kMenuMemory) return;
+  if (identifier < kMenuOpen || identifier > kMenuChips) return;
   // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
   if (!menu.IsEnabled(identifier)) return;
   Logger& log = Logger::Instance();
@@ -318,6 +320,7 @@ void Application::OnKeyDown(const SDL_Event& event) {
   if (IsFor(dlgRAM, windowID)) dlgRAM->KeyDown(key);
   if (IsFor(dlgCPU, windowID)) dlgCPU->KeyDown(key, windowID);
   if (IsFor(dlgMemory, windowID)) dlgMemory->KeyDown(key);
+  if (IsFor(dlgChips, windowID)) dlgChips->KeyDown(key);
   if (windowID != 0 && windowID == mainWindowId) {
     if (key == SDLK_ESCAPE) {
       if (state == RunState::Running || state == RunState::Paused) {
@@ -390,6 +393,7 @@ void Application::OnMouseWheel(const SDL_Event& event) {
   // Away from the user (positive) goes back towards $0000.
   if (IsFor(dlgRAM, event.wheel.windowID)) dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
   if (IsFor(dlgMemory, event.wheel.windowID)) dlgMemory->Scroll(-notches * DlgMemory::kWheelRows);
+  if (IsFor(dlgChips, event.wheel.windowID)) dlgChips->Scroll(-notches * DlgChips::kWheelLines);
   if (IsFor(dlgCPU, event.wheel.windowID)) dlgCPU->MouseWheel(notches, event.wheel.windowID);
 }
 
@@ -407,4 +411,5 @@ void Application::RefreshViewToolboxes() {
   if (dlgPatterntable) dlgPatterntable->Refresh();
   if (dlgRAM) dlgRAM->Refresh();
   if (dlgMemory) dlgMemory->Refresh();
+  if (dlgChips) dlgChips->Refresh();
 }

@@ -17,4 +17,5 @@ enum MenuId : int {
   kMenuPause = 40012,
   kMenuSound = 40013,
   kMenuMemory = 40014,
+  kMenuChips = 40016,
 };

@@ -40,7 +40,8 @@ std::vector<MenuBar::Item> BuildMainMenu() {
             {Popup("Windows", {Command("OAM", kMenuOAM), Command("Palette", kMenuPalette),
                                Command("Nametable", kMenuNametable),
                                Command("Patterntable", kMenuPatterntable), Command("RAM", kMenuRAM),
-                               Command("CPU", kMenuCPU), Command("Memory", kMenuMemory)})}),
+                               Command("CPU", kMenuCPU), Command("Memory", kMenuMemory),
+                               Command("Chips", kMenuChips)})}),
       Popup("Help", {Command("About", kMenuAbout)}),
   };
 }

@@ -10,6 +10,7 @@
 #include "app/MenuIds.h"
 #include "tests/app/AppFixture.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kToolboxItems[] = {kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
-                                 kMenuRAM, kMenuCPU,     kMenuMemory};
+                                 kMenuRAM, kMenuCPU,     kMenuMemory,    kMenuChips};
 
 bool SlotOpen(const Application& app, int identifier) {
   switch (identifier) {
@@ -40,6 +41,8 @@ bool SlotOpen(const Application& app, int identifier) {
       return app.dlgCPU != nullptr;
     case kMenuMemory:
       return app.dlgMemory != nullptr;
+    case kMenuChips:
+      return app.dlgChips != nullptr;
     default:
       return false;
   }
@@ -107,7 +110,7 @@ TEST_F(EmulationControl, GreyedItemsDoNothingWithoutAGame) {
 
 TEST_F(EmulationControl, IdentifiersOutsideTheMenuAreIgnored) {
   Load(ntscRom);
-  for (int identifier : {0, 39999, kMenuMemory + 1, 40100, -1}) Command(identifier);
+  for (int identifier : {0, 39999, kMenuMemory + 1, kMenuChips + 1, 40100, -1}) Command(identifier);
   EXPECT_EQ(app->state, RunState::Running);
   ExpectMenuFor(*app, true, false);
 }

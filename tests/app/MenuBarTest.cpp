@@ -177,6 +177,7 @@ TEST_F(MenuBarTest, StartsWithTheMainMenuTreeInItsNoGameState) {
       {kMenuRAM, "RAM", true, false},
       {kMenuCPU, "CPU", true, false},
       {kMenuMemory, "Memory", true, false},
+      {kMenuChips, "Chips", true, false},
       {kMenuAbout, "About", true, false},
   };
   for (const Case& c : cases) {

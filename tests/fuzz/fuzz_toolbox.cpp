@@ -49,6 +49,7 @@
 #include "tests/support/ConsoleSnapshot.h"
 #include "tests/support/RawProgram.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -62,8 +63,8 @@ constexpr size_t kFixedBytes = 7;
 constexpr size_t kStepBytes = 4;
 constexpr size_t kMaxSteps = 32;
 constexpr int kMaxFramesPerInput = 8;
-constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,   kMenuPalette,
-                                 kMenuNametable, kMenuPatterntable, kMenuMemory};
+constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,    kMenuPalette,
+                                 kMenuNametable, kMenuPatterntable, kMenuMemory, kMenuChips};
 
 std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
 std::filesystem::path gScratch;  // its folder, where the trace files go too
@@ -136,6 +137,8 @@ void RefreshAllLooking(Application& app) {
         app.dlgMemory->Refresh();
       }
     });
+  if (app.dlgChips)
+    LookWithoutTouching(app, app.dlgChips->view.console, "Chips", [&] { app.dlgChips->Refresh(); });
 }
 
 void Command(Application& app, int identifier) {
