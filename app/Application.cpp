@@ -9,6 +9,7 @@
 #include "foundation/Logger.h"
 #include "foundation/ResourcePaths.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgEvents.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
@@ -48,8 +49,8 @@ Application::Application() {
   debugger.Attach(nes);
 }
 
-// Members go in reverse declaration order: the toolboxes Profiler, Events, Memory, CPU, RAM,
-// Patterntable, Nametable, Palette, OAM, then the menu bar.
+// Members go in reverse declaration order: the toolboxes Profiler, Events, Chips, Memory, CPU,
+// RAM, Patterntable, Nametable, Palette, OAM, then the menu bar.
 Application::~Application() = default;
 
 bool Application::Init() {

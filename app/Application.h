@@ -23,6 +23,7 @@ class DlgPatterntable;
 class DlgRAM;
 class DlgCPU;
 class DlgMemory;
+class DlgChips;
 class DlgEvents;
 class DlgProfiler;
 
@@ -31,8 +32,8 @@ class DlgProfiler;
 class Application final : public ToolboxHost {
  public:
   Application();
-  ~Application();  // releases the toolboxes: Profiler, Events, Memory, CPU, RAM, Patterntable,
-                   // Nametable, Palette, OAM
+  ~Application();  // releases the toolboxes: Profiler, Events, Chips, Memory, CPU, RAM,
+                   // Patterntable, Nametable, Palette, OAM
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -76,8 +77,8 @@ class Application final : public ToolboxHost {
   // keyboard focus.
   uint8_t KeyboardPadByte() const;
   void RefreshToolboxes();
-  // The open PPU, RAM, Memory and Profiler toolboxes, in refresh order; the CPU toolbox is not
-  // among them.
+  // The open PPU, RAM, Memory, Chips, Events and Profiler toolboxes, in refresh order; the CPU
+  // toolbox is not among them.
   void RefreshViewToolboxes();
   // The audio device plays only while a game runs and the Sound item is checked; every path that
   // changes either (pause, resume, load, the Sound item, the CPU toolbox's buttons) ends here.
@@ -122,6 +123,7 @@ class Application final : public ToolboxHost {
   std::shared_ptr<DlgRAM> dlgRAM;
   std::shared_ptr<DlgCPU> dlgCPU;
   std::shared_ptr<DlgMemory> dlgMemory;
+  std::shared_ptr<DlgChips> dlgChips;
   std::shared_ptr<DlgEvents> dlgEvents;
   std::shared_ptr<DlgProfiler> dlgProfiler;
   bool refreshDue = false;        // a paced frame has completed since the toolboxes were refreshed

@@ -11,6 +11,7 @@
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgEvents.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
@@ -32,6 +33,7 @@ void VisitToolboxSlots(Application& app, Visit visit) {
   visit(app.dlgRAM, kMenuRAM);
   visit(app.dlgCPU, kMenuCPU);
   visit(app.dlgMemory, kMenuMemory);
+  visit(app.dlgChips, kMenuChips);
   visit(app.dlgEvents, kMenuEvents);
   visit(app.dlgProfiler, kMenuProfiler);
 }
@@ -331,6 +333,7 @@ void Application::OnKeyDown(const SDL_Event& event) {
   if (IsFor(dlgRAM, windowID)) dlgRAM->KeyDown(key);
   if (IsFor(dlgCPU, windowID)) dlgCPU->KeyDown(key, windowID);
   if (IsFor(dlgMemory, windowID)) dlgMemory->KeyDown(key);
+  if (IsFor(dlgChips, windowID)) dlgChips->KeyDown(key);
   if (windowID != 0 && windowID == mainWindowId) {
     if (key == SDLK_ESCAPE) {
       if (state == RunState::Running || state == RunState::Paused) {
@@ -419,6 +422,7 @@ void Application::OnMouseWheel(const SDL_Event& event) {
   // Away from the user (positive) goes back towards $0000.
   if (IsFor(dlgRAM, event.wheel.windowID)) dlgRAM->Scroll(-notches * DlgRAM::kWheelRows);
   if (IsFor(dlgMemory, event.wheel.windowID)) dlgMemory->Scroll(-notches * DlgMemory::kWheelRows);
+  if (IsFor(dlgChips, event.wheel.windowID)) dlgChips->Scroll(-notches * DlgChips::kWheelLines);
   if (IsFor(dlgCPU, event.wheel.windowID)) dlgCPU->MouseWheel(notches, event.wheel.windowID);
   if (IsFor(dlgProfiler, event.wheel.windowID)) dlgProfiler->MouseWheel(notches);
 }
@@ -437,6 +441,7 @@ void Application::RefreshViewToolboxes() {
   if (dlgPatterntable) dlgPatterntable->Refresh();
   if (dlgRAM) dlgRAM->Refresh();
   if (dlgMemory) dlgMemory->Refresh();
+  if (dlgChips) dlgChips->Refresh();
   if (dlgEvents) dlgEvents->Refresh();
   if (dlgProfiler) dlgProfiler->Refresh();
 }

@@ -18,5 +18,6 @@ enum MenuId : int {
   kMenuSound = 40013,
   kMenuMemory = 40014,
   kMenuEvents = 40015,
+  kMenuChips = 40016,
   kMenuProfiler = 40017,
 };

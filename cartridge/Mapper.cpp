@@ -13,6 +13,7 @@ constexpr uint32_t kPatternMemorySize = 0x2000;
 
 void Mapper::CopyChr(uint32_t source, uint16_t dest, uint32_t length) {
   if (ppu == nullptr || dest >= kPatternMemorySize || source >= chr.size()) return;
+  chr_copied = true;
   if (length > kPatternMemorySize - dest) length = kPatternMemorySize - dest;
   if (length > chr.size() - source) length = static_cast<uint32_t>(chr.size() - source);
   std::memcpy(ppu->vram + dest, chr.data() + source, length);

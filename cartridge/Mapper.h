@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "debug/ChipRow.h"
 #include "ppu/Mirroring.h"
 
 class PPU;
@@ -29,6 +30,10 @@ class Mapper {
   // Whether a CPU write to `address` ($4020-$FFFF) reaches one of the board's registers, for
   // the event viewer: most boards decode all of $8000-$FFFF and nothing below.
   virtual bool DecodesWrite(uint16_t address) const { return address >= 0x8000; }
+  // The board's name, registers, the banks they select, its mirroring and its interrupt, for the
+  // chip register view: read from the fields alone, so describing changes nothing. Each board
+  // says it in its own file; a board without a description shows its PRG and mirroring.
+  virtual void DescribeRegisters(ChipRows& rows) const;
 
   std::vector<uint8_t> prg;
   std::vector<uint8_t> chr;
@@ -45,6 +50,9 @@ class Mapper {
   // The console's 8 KB cartridge RAM ($6000-$7FFF), for a board that can show other bytes there
   // (board 69); set by the loader, null on a board built alone.
   uint8_t* cart_ram = nullptr;
+  // A bank switch has copied CHR into the pattern memory since the load; until then it holds the
+  // first 8 KB of CHR, whatever the registers say. For the register view.
+  bool chr_copied = false;
 
  protected:
   // Mapper.cpp
@@ -88,4 +96,13 @@ class Mapper {
   uint32_t ChrUnits() const { return chr_banks > 0 ? static_cast<uint32_t>(chr_banks) : 0; }
   // Logs the board's "no PRG" line; the common guard of every Read.
   static uint8_t NoPrg(const char* message);
+
+  // MapperDescribe.cpp: rows every board's description has.
+  // "PRG 8K" (or 16K, 32K: prg_bank_size): the bank each part of $8000-$FFFF shows, as the page
+  // table says; "--" where the table reads through Read.
+  void DescribePrg(ChipRows& rows) const;
+  // "CHR 1K" (or the given size): the banks the pattern memory holds from $0000 on (`banks`, or
+  // the first 8 KB while no switch has copied any), or that the pattern memory is RAM.
+  void DescribeChr(ChipRows& rows, uint32_t unitKb, const std::vector<int32_t>& banks) const;
+  void DescribeMirroring(ChipRows& rows) const;
 };

@@ -10,3 +10,10 @@ uint8_t Mapper0::Read(uint16_t offset) {
 }
 
 void Mapper0::Write(uint16_t, uint8_t) {}
+
+void Mapper0::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "0 NROM, no registers"});
+  DescribePrg(rows);
+  DescribeChr(rows, 8, {0});
+  DescribeMirroring(rows);
+}

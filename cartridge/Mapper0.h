@@ -10,4 +10,5 @@ class Mapper0 : public Mapper {
   void Write(uint16_t offset, uint8_t value) override;
   void MapPrg() override { MapPrgWindow(); }
   bool DecodesWrite(uint16_t) const override { return false; }  // no registers at all
+  void DescribeRegisters(ChipRows& rows) const override;
 };

@@ -1,5 +1,7 @@
 #include "cartridge/Mapper1.h"
 
+#include "foundation/StringUtils.h"
+
 Mapper1::Mapper1(PPU* ppu) : Mapper(ppu) {
   prg_bank_size = 16384;
 }
@@ -74,4 +76,21 @@ void Mapper1::LoadRegister(uint16_t offset, uint8_t s) {
       if (prg_banks > 0) prg_bank = static_cast<uint8_t>((s & 0x0F) % PrgUnits());
       break;
   }
+}
+
+void Mapper1::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "1 MMC1"});
+  rows.push_back({"shift", FormatString("%s, %u of 5 bits", chiprow::Hex2(shift).c_str(),
+                                        static_cast<unsigned>(write_count))});
+  const char* prgMode = !prg_16k   ? "32K"
+                        : fix_last ? "16K, last fixed at $C000"
+                                   : "16K, first fixed at $8000";
+  rows.push_back({"PRG mode", prgMode});
+  rows.push_back({"CHR mode", chr_4k ? "two 4K banks" : "one 8K bank"});
+  rows.push_back({"CHR bank 0", chiprow::Hex2(chr_bank0)});
+  rows.push_back({"CHR bank 1", chiprow::Hex2(chr_bank1)});
+  rows.push_back({"PRG bank", chiprow::Hex2(prg_bank)});
+  DescribePrg(rows);
+  DescribeChr(rows, 4, {chr_bank0, chr_4k ? chr_bank1 : chr_bank0 | 1});
+  DescribeMirroring(rows);
 }

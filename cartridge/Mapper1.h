@@ -12,6 +12,7 @@ class Mapper1 : public Mapper {
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
   void MapPrg() override;
+  void DescribeRegisters(ChipRows& rows) const override;
 
   uint8_t write_count = 0;  // bits received since the last register load
   uint8_t shift = 0;        // serial shift register, 5 bits

@@ -10,3 +10,8 @@ void Mapper10::PrgBanks(uint32_t (&banks)[4]) const {
   banks[2] = 2 * units - 2;
   banks[3] = 2 * units - 1;
 }
+
+void Mapper10::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "10 MMC4"});
+  DescribeLatches(rows);
+}

@@ -9,6 +9,7 @@
 class Mapper10 : public Mapper9 {
  public:
   explicit Mapper10(PPU* ppu);
+  void DescribeRegisters(ChipRows& rows) const override;
 
  private:
   void PrgBanks(uint32_t (&banks)[4]) const override;

@@ -6,3 +6,7 @@ void Mapper11::Write(uint16_t, uint8_t value) {
   SelectPrg(value & 3u);
   SelectChr8k(value >> 4);
 }
+
+void Mapper11::DescribeRegisters(ChipRows& rows) const {
+  DescribeBanks(rows, "11 Color Dreams", 8);
+}

@@ -10,4 +10,5 @@ class Mapper11 : public Mapper32kPrg {
  public:
   explicit Mapper11(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 };

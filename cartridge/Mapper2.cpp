@@ -25,3 +25,15 @@ void Mapper2::MapPrg() {
   MapPrg16k(0, bank);
   MapPrg16k(1, PrgUnits() - 1);
 }
+
+void Mapper2::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "2 UxROM"});
+  DescribeBank(rows);
+}
+
+void Mapper2::DescribeBank(ChipRows& rows) const {
+  rows.push_back({"bank", chiprow::Hex2(bank)});
+  DescribePrg(rows);
+  DescribeChr(rows, 8, {0});
+  DescribeMirroring(rows);
+}

@@ -12,6 +12,7 @@ class Mapper206 : public Mapper8kPrg {
  public:
   explicit Mapper206(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 
   uint8_t regs[8] = {};     // R0..R5 CHR (1 KB units), R6..R7 PRG (8 KB units)
   uint8_t bank_select = 0;  // $8000 bits 0..2

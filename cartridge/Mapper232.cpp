@@ -27,3 +27,12 @@ void Mapper232::MapPrg() {
   MapPrg16k(0, UnitAt(false));
   MapPrg16k(1, UnitAt(true));
 }
+
+void Mapper232::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "232 Quattro"});
+  rows.push_back({"block", chiprow::Hex2(block)});
+  rows.push_back({"inner bank", chiprow::Hex2(inner)});
+  DescribePrg(rows);
+  DescribeChr(rows, 8, {0});
+  DescribeMirroring(rows);
+}

@@ -11,6 +11,7 @@ class Mapper232 : public Mapper {
   explicit Mapper232(PPU* ppu);
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
   void MapPrg() override;
 
   uint8_t block = 0;  // $8000-$BFFF bits 3-4: 64 KB block

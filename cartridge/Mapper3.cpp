@@ -11,5 +11,14 @@ uint8_t Mapper3::Read(uint16_t offset) {
 
 void Mapper3::Write(uint16_t, uint8_t value) {
   if (chr_banks <= 0) return;  // CHR RAM: nothing to switch
-  CopyChr((value % ChrUnits()) * 8192u, 0x0000, 8192);
+  chr_bank = static_cast<uint8_t>(value % ChrUnits());
+  CopyChr(chr_bank * 8192u, 0x0000, 8192);
+}
+
+void Mapper3::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "3 CNROM"});
+  rows.push_back({"CHR bank", chiprow::Hex2(chr_bank)});
+  DescribePrg(rows);
+  DescribeChr(rows, 8, {chr_bank});
+  DescribeMirroring(rows);
 }

@@ -12,6 +12,8 @@ class Mapper3 : public Mapper {
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
   void MapPrg() override { MapPrgWindow(); }
+  void DescribeRegisters(ChipRows& rows) const override;
 
   int32_t chr_bank_size = 8192;
+  uint8_t chr_bank = 0;  // the 8 KB CHR bank last selected (CHR ROM only)
 };

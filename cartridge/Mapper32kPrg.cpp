@@ -26,10 +26,15 @@ void Mapper32kPrg::SelectPrg(uint32_t value) {
 
 void Mapper32kPrg::SelectChr8k(uint32_t value) {
   if (chr_banks <= 0) return;
-  CopyChr((value % ChrUnits()) * 8192u, 0x0000, 8192);
+  const uint32_t bank8k = value % ChrUnits();
+  chr_shown[0] = static_cast<uint8_t>(2 * bank8k);
+  chr_shown[1] = static_cast<uint8_t>(2 * bank8k + 1);
+  CopyChr(bank8k * 8192u, 0x0000, 8192);
 }
 
 void Mapper32kPrg::SelectChr4k(uint16_t dest, uint32_t value) {
   if (chr_banks <= 0) return;
-  CopyChr((value % (ChrUnits() * 2)) * 4096u, dest, 4096);
+  const uint32_t bank4k = value % (ChrUnits() * 2);
+  chr_shown[(dest >> 12) & 1] = static_cast<uint8_t>(bank4k);
+  CopyChr(bank4k * 4096u, dest, 4096);
 }

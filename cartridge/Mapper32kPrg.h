@@ -12,6 +12,8 @@ class Mapper32kPrg : public Mapper {
   void MapPrg() override;
 
   uint8_t bank = 0;  // 32 KB bank at $8000
+  // The 4 KB CHR banks last copied to $0000 and $1000 (CHR ROM only), kept for the register view.
+  uint8_t chr_shown[2] = {0, 1};
 
  protected:
   Mapper32kPrg(PPU* ppu, const char* noPrgMessage);
@@ -23,6 +25,9 @@ class Mapper32kPrg : public Mapper {
   void SelectChr8k(uint32_t value);
   // The same for a 4 KB bank into the half at `dest` ($0000 or $1000).
   void SelectChr4k(uint16_t dest, uint32_t value);
+  // MapperDescribe.cpp: the board's name, its bank, the PRG, the CHR in `chrUnitKb` (8 or 4) KB
+  // banks and the mirroring: all there is to these boards.
+  void DescribeBanks(ChipRows& rows, const char* board, uint32_t chrUnitKb) const;
 
  private:
   const char* noPrgMessage_;

@@ -25,3 +25,11 @@ bool Mapper34::WriteLow(uint16_t address, uint8_t value) {
   }
   return false;
 }
+
+void Mapper34::DescribeRegisters(ChipRows& rows) const {
+  if (chr_banks <= 0) {
+    DescribeBanks(rows, "34 BNROM", 8);
+  } else {
+    DescribeBanks(rows, "34 NINA-001", 4);
+  }
+}

@@ -12,6 +12,7 @@ class Mapper34 : public Mapper32kPrg {
  public:
   explicit Mapper34(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
   bool WriteLow(uint16_t address, uint8_t value) override;
   // BNROM (no CHR ROM) at $8000-$FFFF, NINA-001 at $7FFD-$7FFF.
   bool DecodesWrite(uint16_t address) const override {

@@ -11,6 +11,7 @@ class Mapper4 : public Mapper8kPrg {
  public:
   explicit Mapper4(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 
   uint8_t prg_mode = 0;      // $8000 bit 6: 1 swaps R6 ($8000) with the fixed second-to-last bank
   uint8_t chr_invert = 0;    // $8000 bit 7: 1 swaps the 2 KB and the 1 KB halves

@@ -1,5 +1,7 @@
 #include "cartridge/Mapper65.h"
 
+#include "foundation/StringUtils.h"
+
 Mapper65::Mapper65(PPU* ppu) : Mapper8kPrg(ppu, "Mapper65: No PRG rom loaded") {}
 
 void Mapper65::PrgBanks(uint32_t (&banks)[4]) const {
@@ -42,4 +44,18 @@ void Mapper65::Write(uint16_t offset, uint8_t value) {
     chr_regs[address - 0xB000] = static_cast<uint8_t>(value % (ChrUnits() * 8));
     CopyChr1k(chr_regs);
   }
+}
+
+void Mapper65::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "65 Irem H3001"});
+  rows.push_back({"PRG regs", chiprow::Banks({prg_regs[0], prg_regs[1], prg_regs[2]})});
+  rows.push_back({"CHR regs", chiprow::Banks(std::vector<int32_t>(chr_regs, chr_regs + 8))});
+  DescribePrg(rows);
+  DescribeChr(rows, 1, std::vector<int32_t>(chr_regs, chr_regs + 8));
+  DescribeMirroring(rows);
+  rows.push_back({"IRQ reload", chiprow::Hex4(irq_reload_high << 8 | irq_reload_low)});
+  rows.push_back({"IRQ counter", FormatString("%s (%u cycles)", chiprow::Hex4(irq_counter).c_str(),
+                                              static_cast<unsigned>(irq_counter))});
+  rows.push_back({"IRQ enabled", chiprow::OnOff(irq_enabled)});
+  rows.push_back({"IRQ pending", chiprow::SetClear(irq_pending)});
 }

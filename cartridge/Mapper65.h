@@ -12,6 +12,7 @@ class Mapper65 : public Mapper8kPrg, public CycleIrq {
  public:
   explicit Mapper65(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 
   int32_t chr_bank_size = 1024;
   uint8_t prg_regs[3] = {0, 1, 14};  // $8000, $A000, $C000: 8 KB banks

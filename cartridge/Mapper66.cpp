@@ -6,3 +6,7 @@ void Mapper66::Write(uint16_t, uint8_t value) {
   SelectPrg((value >> 4) & 3u);
   SelectChr8k(value & 3u);
 }
+
+void Mapper66::DescribeRegisters(ChipRows& rows) const {
+  DescribeBanks(rows, "66 GxROM", 8);
+}

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/StringUtils.h"
+
 Mapper69::Mapper69(PPU* ppu) : Mapper8kPrg(ppu, "Mapper69: No PRG rom loaded") {
   low_writes = true;
 }
@@ -91,4 +93,33 @@ void Mapper69::Write(uint16_t offset, uint8_t value) {
     irq_counter = static_cast<uint16_t>((irq_counter & 0x00FF) | (value << 8));
   }
   ResumeCounter();
+}
+
+uint16_t Mapper69::CounterNow() const {
+  if (!counting || irq_on) return irq_counter;
+  return static_cast<uint16_t>(irq_counter - (Now() - countedTo_));
+}
+
+void Mapper69::DescribeRegisters(ChipRows& rows) const {
+  static constexpr const char* kCommands[16] = {
+      "CHR $0000", "CHR $0400",   "CHR $0800",    "CHR $0C00",   "CHR $1000", "CHR $1400",
+      "CHR $1800", "CHR $1C00",   "$6000 window", "PRG $8000",   "PRG $A000", "PRG $C000",
+      "mirroring", "IRQ control", "counter low",  "counter high"};
+  rows.push_back({"board", "69 FME-7"});
+  rows.push_back({"command", FormatString("%X, %s", static_cast<unsigned>(command & 15),
+                                          kCommands[command & 15])});
+  rows.push_back({"CHR regs", chiprow::Banks(std::vector<int32_t>(chr_regs, chr_regs + 8))});
+  rows.push_back({"PRG regs", chiprow::Banks({prg_regs[0], prg_regs[1], prg_regs[2]})});
+  std::string low = FormatString("ROM bank %02X", static_cast<unsigned>(low_reg & 0x3F));
+  if (low_reg & 0x40) low = (low_reg & 0x80) ? "RAM" : "RAM, disabled";
+  rows.push_back({"$6000 window", chiprow::Hex2(low_reg) + ", " + low});
+  DescribePrg(rows);
+  DescribeChr(rows, 1, std::vector<int32_t>(chr_regs, chr_regs + 8));
+  DescribeMirroring(rows);
+  const uint16_t counter = CounterNow();
+  rows.push_back({"IRQ counter", FormatString("%s (%u cycles)", chiprow::Hex4(counter).c_str(),
+                                              static_cast<unsigned>(counter))});
+  rows.push_back({"IRQ counting", chiprow::OnOff(counting)});
+  rows.push_back({"IRQ enabled", chiprow::OnOff(irq_on)});
+  rows.push_back({"IRQ pending", chiprow::SetClear(irq_pending)});
 }

@@ -16,6 +16,7 @@ class Mapper69 : public Mapper8kPrg, public CycleIrq {
  public:
   explicit Mapper69(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
   bool WriteLow(uint16_t address, uint8_t value) override;
   void MapPrg() override;  // $8000-$FFFF and the $6000 window
 
@@ -33,7 +34,9 @@ class Mapper69 : public Mapper8kPrg, public CycleIrq {
   enum class Low : uint8_t { Ram, Rom, Off };
   void PrgBanks(uint32_t (&banks)[4]) const override;
   uint64_t Now() const { return clock != nullptr ? *clock : 0; }
-  void SyncCounter();    // before a change of the counter or its control
+  void SyncCounter();  // before a change of the counter or its control
+  // The counter as SyncCounter would bring it up to date now, without doing so.
+  uint16_t CounterNow() const;
   void ResumeCounter();  // after one
   void ShowLow();        // puts what command 8 selects into the $6000 window
 

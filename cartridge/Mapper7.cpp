@@ -6,3 +6,7 @@ void Mapper7::Write(uint16_t, uint8_t value) {
   SelectPrg(value & 7u);
   SetMirroring((value & 0x10) ? SingleUpper : SingleLower);
 }
+
+void Mapper7::DescribeRegisters(ChipRows& rows) const {
+  DescribeBanks(rows, "7 AxROM", 8);
+}

@@ -9,4 +9,5 @@ class Mapper7 : public Mapper32kPrg {
  public:
   explicit Mapper7(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 };

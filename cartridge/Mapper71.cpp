@@ -11,3 +11,8 @@ void Mapper71::Write(uint16_t offset, uint8_t value) {
     SetMirroring((value & 0x10) ? SingleUpper : SingleLower);
   }
 }
+
+void Mapper71::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "71 Camerica"});
+  DescribeBank(rows);
+}

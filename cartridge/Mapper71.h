@@ -10,4 +10,5 @@ class Mapper71 : public Mapper2 {
  public:
   explicit Mapper71(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 };

@@ -13,3 +13,7 @@ bool Mapper79::WriteLow(uint16_t address, uint8_t value) {
   }
   return false;  // the cartridge RAM window is the console's, untouched by this board
 }
+
+void Mapper79::DescribeRegisters(ChipRows& rows) const {
+  DescribeBanks(rows, "79 NINA-03/06", 8);
+}

@@ -10,6 +10,7 @@ class Mapper79 : public Mapper32kPrg {
  public:
   explicit Mapper79(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
+  void DescribeRegisters(ChipRows& rows) const override;
   bool WriteLow(uint16_t address, uint8_t value) override;
   // $4100-$5FFF with A8 set; nothing at $8000-$FFFF.
   bool DecodesWrite(uint16_t address) const override {

@@ -1,5 +1,7 @@
 #include "cartridge/Mapper9.h"
 
+#include "foundation/StringUtils.h"
+
 Mapper9::Mapper9(PPU* ppu) : Mapper9(ppu, "Mapper9: No PRG rom loaded") {}
 
 Mapper9::Mapper9(PPU* ppu, const char* noPrgMessage) : Mapper8kPrg(ppu, noPrgMessage) {}
@@ -44,6 +46,27 @@ void Mapper9::TileFetched(uint16_t table, uint8_t tile) {
 
 void Mapper9::CopyHalf(uint32_t half) {
   if (chr_banks <= 0) return;
-  const uint32_t bank = chr_regs[2 * half + latch[half]] % (ChrUnits() * 2);  // 4 KB banks
-  CopyChr(bank * 4096u, static_cast<uint16_t>(half * 0x1000), 4096);
+  CopyChr(ChrBankOf(half) * 4096u, static_cast<uint16_t>(half * 0x1000), 4096);
+}
+
+uint32_t Mapper9::ChrBankOf(uint32_t half) const {
+  return chr_regs[2 * half + latch[half]] % (ChrUnits() * 2);  // 4 KB banks
+}
+
+void Mapper9::DescribeRegisters(ChipRows& rows) const {
+  rows.push_back({"board", "9 MMC2"});
+  DescribeLatches(rows);
+}
+
+void Mapper9::DescribeLatches(ChipRows& rows) const {
+  rows.push_back({"PRG reg", chiprow::Hex2(prg_reg)});
+  rows.push_back({"CHR $0000", FormatString("FD:%02X FE:%02X, latch %s", chr_regs[0], chr_regs[1],
+                                            latch[0] ? "FE" : "FD")});
+  rows.push_back({"CHR $1000", FormatString("FD:%02X FE:%02X, latch %s", chr_regs[2], chr_regs[3],
+                                            latch[1] ? "FE" : "FD")});
+  DescribePrg(rows);
+  std::vector<int32_t> chr;
+  if (chr_banks > 0) chr = {static_cast<int32_t>(ChrBankOf(0)), static_cast<int32_t>(ChrBankOf(1))};
+  DescribeChr(rows, 4, chr);
+  DescribeMirroring(rows);
 }

@@ -14,6 +14,7 @@ class Mapper9 : public Mapper8kPrg, public PatternLatch {
   explicit Mapper9(PPU* ppu);
   void Write(uint16_t offset, uint8_t value) override;
   void TileFetched(uint16_t table, uint8_t tile) override;
+  void DescribeRegisters(ChipRows& rows) const override;
 
   uint8_t prg_reg = 0;        // $A000: bits 0-3
   uint8_t chr_regs[4] = {};   // $B000, $C000 ($0000 for $FD, $FE), $D000, $E000 ($1000)
@@ -22,7 +23,10 @@ class Mapper9 : public Mapper8kPrg, public PatternLatch {
  protected:
   Mapper9(PPU* ppu, const char* noPrgMessage);
   void PrgBanks(uint32_t (&banks)[4]) const override;
+  // The rows after the board's name, which board 10 shares.
+  void DescribeLatches(ChipRows& rows) const;
 
  private:
   void CopyHalf(uint32_t half);
+  uint32_t ChrBankOf(uint32_t half) const;  // the 4 KB bank that half shows
 };

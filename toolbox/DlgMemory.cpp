@@ -8,6 +8,7 @@
 #include "cpu/CPU.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
+#include "toolbox/TextColours.h"
 
 namespace {
 
@@ -26,16 +27,11 @@ constexpr int kGoToField = 8;  // "Go to $" then the field
 constexpr int kGoToWidth = 8;
 constexpr int kInfoColumn = 18;
 
-// Colours (0xRRGGBB): the background is the RAM toolbox's gaps'.
-using namespace textcolour;
+// Colours (0xRRGGBB): the text toolboxes' own.
+using namespace textcolours;
 constexpr uint32_t kPointed = 0x505050;  // the byte under the pointer
 constexpr uint32_t kFieldPaper = 0x101010;
 constexpr uint32_t kRefusal = 0xFFA040;
-
-// A changed byte's paper: green, brightest just after the change, as the RAM toolbox's cells.
-uint32_t ChangedPaper(int fade) {
-  return static_cast<uint32_t>(16 * fade + 48) << 8;
-}
 
 // The hex column of byte k of a row: a gap between the two groups of eight.
 int HexColumnOf(int k) {
@@ -176,9 +172,10 @@ void DlgMemory::Compose() {
 
 void DlgMemory::Draw() {
   // Until the first refresh the places hold no bytes of the console: the window stays black.
-  if (!view.console || !refreshed || view.Target() == nullptr) return;
+  if (!view.console || !refreshed) return;
+  if (view.Target() == nullptr) return;
   Compose();
-  if (!PresentGrid(view, grid, image, wholePending)) return;
+  if (!view.ShowText(grid, image, wholePending)) return;
   wholePending = false;
   UpdateTitle();
 }

@@ -16,7 +16,7 @@ constexpr int kScreenY = 560;
 constexpr SurfaceToolbox::Messages kMessages = {
     "Toolbox Profiler created", "Cannot create Toolbox Profiler", "Toolbox Profiler destroyed."};
 
-using namespace textcolour;  // kChosen: the column the table is sorted by
+using namespace textcolours;  // kChosen: the column the table is sorted by
 
 constexpr int kResetColumn = 1;
 constexpr const char* kResetCaption = " Reset ";
@@ -148,7 +148,7 @@ void DlgProfiler::Draw() {
   // Until the first refresh there is no table: the window stays black.
   if (!view.console || !taken || view.Target() == nullptr) return;
   Compose();
-  if (PresentGrid(view, grid, image, wholePending)) wholePending = false;
+  if (view.ShowText(grid, image, wholePending)) wholePending = false;
 }
 
 void DlgProfiler::Repaint() {

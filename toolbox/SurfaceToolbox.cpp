@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "foundation/Logger.h"
 #include "ppu/SystemPalette.h"
+#include "toolbox/TextGrid.h"
 
 SDL_Surface* SurfaceToolbox::NewImage(int width, int height) {
   return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
@@ -68,6 +70,34 @@ void SurfaceToolbox::Show() {
   sentPixels.assign(pixels, pixels + size);
   displayStale = false;
   SDL_UpdateWindowSurface(window);
+}
+
+bool SurfaceToolbox::ShowText(TextGrid& grid, ToolboxImage& image, bool whole) {
+  SDL_Surface* surface = Target();
+  if (surface == nullptr) return false;
+  if (!image) {
+    image = CreateImage(grid.PixelWidth(), grid.PixelHeight());
+    if (!image) return false;
+    whole = true;
+  }
+  std::vector<SDL_Rect> changed;
+  grid.Draw(image.get(), whole, changed);
+  for (const SDL_Rect& rect : changed) {
+    SDL_Rect source = rect;
+    SDL_Rect destination = rect;
+    SDL_BlitSurface(image.get(), &source, surface, &destination);
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else if (!changed.empty()) {
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    for (SDL_Rect& rect : changed) {
+      SDL_Rect inside{};
+      if (SDL_IntersectRect(&rect, &all, &inside)) rect = inside;
+    }
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+  }
+  return true;
 }
 
 void SurfaceToolbox::ShowBlank() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CPU_interpreter;
+class TextGrid;
 
 // An off-screen image a toolbox draws into; freed when it goes.
 struct SurfaceFree {
@@ -58,6 +59,11 @@ class SurfaceToolbox {
 
   // The window black on the display, for a view with nothing to show.
   void ShowBlank();
+
+  // For the text views: paints the places of `grid` that changed (all of them when `whole`) into
+  // `image`, made at the grid's size when empty, and sends only those rows to the display (the
+  // whole window when `whole`). False when there was nothing to draw on or the image failed.
+  bool ShowText(TextGrid& grid, ToolboxImage& image, bool whole);
 
   // Where the pointer is, as the host's motion and leave events for this window report it.
   void TrackPointer(bool inside, int x, int y);

@@ -114,31 +114,3 @@ void TextGrid::Draw(SDL_Surface* image, bool whole, std::vector<SDL_Rect>& chang
           {left * cellWidth, row * cellHeight, (right - left + 1) * cellWidth, cellHeight});
   }
 }
-
-bool PresentGrid(SurfaceToolbox& view, TextGrid& grid, ToolboxImage& image, bool whole) {
-  SDL_Surface* surface = view.Target();
-  if (surface == nullptr) return false;
-  if (!image) {
-    image = view.CreateImage(grid.PixelWidth(), grid.PixelHeight());
-    if (!image) return false;
-    whole = true;
-  }
-  std::vector<SDL_Rect> changed;
-  grid.Draw(image.get(), whole, changed);
-  for (const SDL_Rect& rect : changed) {
-    SDL_Rect source = rect;
-    SDL_Rect destination = rect;
-    SDL_BlitSurface(image.get(), &source, surface, &destination);
-  }
-  if (whole) {
-    SDL_UpdateWindowSurface(view.window);
-  } else if (!changed.empty()) {
-    const SDL_Rect all{0, 0, surface->w, surface->h};
-    for (SDL_Rect& rect : changed) {
-      SDL_Rect inside{};
-      if (SDL_IntersectRect(&rect, &all, &inside)) rect = inside;
-    }
-    SDL_UpdateWindowSurfaceRects(view.window, changed.data(), static_cast<int>(changed.size()));
-  }
-  return true;
-}

@@ -6,18 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "toolbox/SurfaceToolbox.h"
-
-// The colours the text toolboxes share (0xRRGGBB).
-namespace textcolour {
-constexpr uint32_t kBackground = 0x222222;
-constexpr uint32_t kText = 0xC8C8C8;
-constexpr uint32_t kDim = 0x808080;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kChosen = 0x2850C8;    // a chosen item: a space, a selected byte, a sort column
-constexpr uint32_t kBarPaper = 0x3C3C3C;  // buttons and headers
-}  // namespace textcolour
-
 // One character place of a TextGrid: the character and its colours (0xRRGGBB).
 struct TextCell {
   char character = ' ';
@@ -64,8 +52,3 @@ class TextGrid {
   std::vector<uint8_t> glyphs;
 };
 
-// Sends what changed in a composed grid to a toolbox's window, through `image` (the grid's
-// off-screen picture, made here on first use): only the changed rows go to the display, unless
-// `whole` (or the image is new), when every pixel does. False when there is nothing to draw on
-// (no console, no window, no image), and nothing was sent.
-bool PresentGrid(SurfaceToolbox& view, TextGrid& grid, ToolboxImage& image, bool whole);

@@ -41,7 +41,7 @@ std::vector<MenuBar::Item> BuildMainMenu() {
                                Command("Nametable", kMenuNametable),
                                Command("Patterntable", kMenuPatterntable), Command("RAM", kMenuRAM),
                                Command("CPU", kMenuCPU), Command("Memory", kMenuMemory),
-                               Command("Events", kMenuEvents),
+                               Command("Events", kMenuEvents), Command("Chips", kMenuChips),
                                Command("Profiler", kMenuProfiler)})}),
       Popup("Help", {Command("About", kMenuAbout)}),
   };

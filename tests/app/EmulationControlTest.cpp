@@ -10,6 +10,7 @@
 #include "app/MenuIds.h"
 #include "tests/app/AppFixture.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr int kToolboxItems[] = {kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
                                  kMenuRAM, kMenuCPU,     kMenuMemory,    kMenuEvents,
-                                 kMenuProfiler};
+                                 kMenuChips, kMenuProfiler};
 
 bool SlotOpen(const Application& app, int identifier) {
   switch (identifier) {
@@ -46,6 +47,8 @@ bool SlotOpen(const Application& app, int identifier) {
       return app.dlgEvents != nullptr;
     case kMenuProfiler:
       return app.dlgProfiler != nullptr;
+    case kMenuChips:
+      return app.dlgChips != nullptr;
     default:
       return false;
   }

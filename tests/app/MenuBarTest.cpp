@@ -178,6 +178,7 @@ TEST_F(MenuBarTest, StartsWithTheMainMenuTreeInItsNoGameState) {
       {kMenuCPU, "CPU", true, false},
       {kMenuMemory, "Memory", true, false},
       {kMenuEvents, "Events", true, false},
+      {kMenuChips, "Chips", true, false},
       {kMenuProfiler, "Profiler", true, false},
       {kMenuAbout, "About", true, false},
   };

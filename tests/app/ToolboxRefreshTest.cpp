@@ -12,6 +12,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ConsoleSnapshot.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -30,7 +31,7 @@ TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
   apptest::WriteTestRom(ntscRom, {.sound = true});
   Load(ntscRom);
   for (int menu : {kMenuCPU, kMenuRAM, kMenuOAM, kMenuPalette, kMenuNametable, kMenuPatterntable,
-                   kMenuMemory, kMenuEvents, kMenuProfiler})
+                   kMenuMemory, kMenuEvents, kMenuChips, kMenuProfiler})
     Command(menu);
   for (int frame = 0; frame < 3; ++frame) app->RunFrameStep();
   Command(kMenuPause);
@@ -62,6 +63,11 @@ TEST_F(ToolboxRefresh, NoToolboxChangesTheConsoleItShows) {
            app->dlgMemory->SelectSpace(static_cast<MemorySpace>(s));
            app->dlgMemory->Refresh();
          }
+       }},
+      {"Chips, every line",
+       [&] {
+         app->dlgChips->Refresh();
+         app->dlgChips->KeyDown(SDLK_END);
        }},
       {"all, as the host refreshes them", [&] { app->RefreshToolboxes(); }},
   };

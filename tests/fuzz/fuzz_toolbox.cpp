@@ -49,6 +49,7 @@
 #include "tests/support/ConsoleSnapshot.h"
 #include "tests/support/RawProgram.h"
 #include "toolbox/DlgCPU.h"
+#include "toolbox/DlgChips.h"
 #include "toolbox/DlgMemory.h"
 #include "toolbox/DlgNametable.h"
 #include "toolbox/DlgOAM.h"
@@ -63,9 +64,9 @@ constexpr size_t kFixedBytes = 7;
 constexpr size_t kStepBytes = 4;
 constexpr size_t kMaxSteps = 32;
 constexpr int kMaxFramesPerInput = 8;
-constexpr int kToolboxMenus[] = {kMenuCPU,       kMenuRAM,          kMenuOAM,
-                                 kMenuPalette,   kMenuNametable,    kMenuPatterntable,
-                                 kMenuMemory,    kMenuEvents,       kMenuProfiler};
+constexpr int kToolboxMenus[] = {kMenuCPU,    kMenuRAM,    kMenuOAM,   kMenuPalette,
+                                 kMenuNametable, kMenuPatterntable, kMenuMemory, kMenuEvents,
+                                 kMenuChips,  kMenuProfiler};
 
 std::filesystem::path gRomPath;  // the input's cartridge, for the host to load and reload
 std::filesystem::path gScratch;  // its folder, where the trace files go too
@@ -141,6 +142,8 @@ void RefreshAllLooking(Application& app) {
   if (app.dlgProfiler)
     LookWithoutTouching(app, app.dlgProfiler->view.console, "Profiler",
                         [&] { app.dlgProfiler->Refresh(); });
+  if (app.dlgChips)
+    LookWithoutTouching(app, app.dlgChips->view.console, "Chips", [&] { app.dlgChips->Refresh(); });
 }
 
 void Command(Application& app, int identifier) {

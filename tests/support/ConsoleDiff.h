@@ -12,10 +12,16 @@
 #include "cartridge/Mapper.h"
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper2.h"
+#include "cartridge/Mapper206.h"
+#include "cartridge/Mapper232.h"
+#include "cartridge/Mapper3.h"
+#include "cartridge/Mapper32kPrg.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
+#include "cartridge/Mapper69.h"
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
+#include "cartridge/Mapper9.h"
 #include "console/NES.h"
 #include "ppu/SystemPalette.h"
 
@@ -177,8 +183,28 @@ inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
   VELMORA_BOARD(Mapper65, irq_reload_high)
   VELMORA_BOARD(Mapper65, irq_reload_low)
   VELMORA_BOARD(Mapper65, irq_pending)
+  VELMORA_BOARD(Mapper3, chr_bank)
+  VELMORA_BOARD(Mapper32kPrg, bank)
+  VELMORA_BOARD(Mapper32kPrg, chr_shown)
+  VELMORA_BOARD(Mapper9, prg_reg)
+  VELMORA_BOARD(Mapper9, chr_regs)
+  VELMORA_BOARD(Mapper9, latch)
+  VELMORA_BOARD(Mapper69, command)
+  VELMORA_BOARD(Mapper69, chr_regs)
+  VELMORA_BOARD(Mapper69, low_reg)
+  VELMORA_BOARD(Mapper69, prg_regs)
+  VELMORA_BOARD(Mapper69, counting)
+  VELMORA_BOARD(Mapper69, irq_on)
+  VELMORA_BOARD(Mapper69, irq_counter)
+  VELMORA_BOARD(Mapper69, irq_enabled)
+  VELMORA_BOARD(Mapper69, irq_pending)
+  VELMORA_BOARD(Mapper206, regs)
+  VELMORA_BOARD(Mapper206, bank_select)
+  VELMORA_BOARD(Mapper232, block)
+  VELMORA_BOARD(Mapper232, inner)
 #undef VELMORA_BOARD
   d.Field("board.prg_bank_size", a->prg_bank_size, b->prg_bank_size);
+  d.Field("board.chr_copied", a->chr_copied, b->chr_copied);
   // The CPU's view of the whole PRG window, which covers any page table a board keeps.
   Mapper& ma = const_cast<Mapper&>(*a);
   Mapper& mb = const_cast<Mapper&>(*b);
