@@ -6,6 +6,7 @@
 #include "console/NES.h"
 #include "debug/Debugger.h"
 #include "foundation/StringUtils.h"
+#include "toolbox/TextColours.h"
 
 namespace {
 
