@@ -43,12 +43,17 @@ TextGrid::TextGrid(int columns, int rows)
     if (argb == nullptr) continue;
     SDL_LockSurface(argb);
     const int w = std::min(argb->w, cellWidth);
-    const int h = std::min(argb->h, cellHeight);
+    // The font's underscore lies below its line height, where a cell would cut it off: its rows
+    // go onto the cell's last one, as the text renderer draws it, so main_loop keeps its
+    // underscore. Every other glyph is cut at the cell.
+    const int h = kFirstGlyph + g == '_' ? argb->h : std::min(argb->h, cellHeight);
     uint8_t* mask = &glyphs[static_cast<size_t>(g * cellWidth * cellHeight)];
     for (int y = 0; y < h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(
           static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-      for (int x = 0; x < w; ++x) mask[y * cellWidth + x] = static_cast<uint8_t>(row[x] >> 24);
+      uint8_t* out = mask + std::min(y, cellHeight - 1) * cellWidth;
+      for (int x = 0; x < w; ++x)
+        out[x] = std::max(out[x], static_cast<uint8_t>(row[x] >> 24));
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
