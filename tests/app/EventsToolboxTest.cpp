@@ -84,6 +84,17 @@ TEST_F(EventsToolbox, OpenItRecordsClosedNothingIsRecorded) {
   EXPECT_NE(log.Text().find("Toolbox Events destroyed."), std::string::npos);
   EXPECT_FALSE(app->debugger.RecordingEvents());
   EXPECT_EQ(app->nes.console->memory.events, nullptr);
+
+  // Closed by its window's close button, the same.
+  Command(kMenuEvents);
+  ASSERT_TRUE(app->dlgEvents);
+  EXPECT_TRUE(app->debugger.RecordingEvents());
+  apptest::PushWindowEvent(app->dlgEvents->sdlWindowId, SDL_WINDOWEVENT_CLOSE);
+  app->PumpEvents();
+  EXPECT_FALSE(app->dlgEvents);
+  EXPECT_FALSE(app->menu.IsChecked(kMenuEvents));
+  EXPECT_FALSE(app->debugger.RecordingEvents());
+  EXPECT_EQ(app->nes.console->memory.events, nullptr);
 }
 
 TEST_F(EventsToolbox, HoverNamesTheEventsTogglesHideAKindAndAClickShowsTheCode) {
