@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,9 @@ int InkedPixels(SDL_Surface* image, const TextGrid& grid, int column) {
 // Every printable character that has ink in the font shows some in its cell, the underscore too,
 // though the font draws it below the line height the cells are cut to.
 TEST(TextGrid, EveryGlyphWithInkShowsInItsCellTheUnderscoreToo) {
+  // The toolkit's font opens on first use, once SDL_ttf runs (in its own process this test may
+  // be the first).
+  if (TTF_WasInit() == 0) ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
   const std::string text = "A_g|.~0";
   TextGrid grid(static_cast<int>(text.size()), 1);
   ASSERT_GT(grid.cellWidth, 0);
