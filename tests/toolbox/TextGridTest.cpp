@@ -27,7 +27,9 @@ int InkedPixels(SDL_Surface* image, const TextGrid& grid, int column) {
 TEST(TextGrid, EveryGlyphWithInkShowsInItsCellTheUnderscoreToo) {
   // The toolkit's font opens on first use, once SDL_ttf runs (in its own process this test may
   // be the first).
-  if (TTF_WasInit() == 0) ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  if (TTF_WasInit() == 0) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  }
   const std::string text = "A_g|.~0";
   TextGrid grid(static_cast<int>(text.size()), 1);
   ASSERT_GT(grid.cellWidth, 0);
