@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,10 +142,10 @@ TEST_F(EventsToolbox, HoverNamesTheEventsTogglesHideAKindAndAClickShowsTheCode) 
   ASSERT_NE(FindEvent(dlg.ShownEvents(), EventKind::kIrq), nullptr);
 
   // A click on the split's PPUSCROLL write opens the CPU toolbox with that instruction on top.
-  const FrameEvent* split = nullptr;
+  std::optional<FrameEvent> split;
   for (const FrameEvent& e : dlg.ShownEvents())
-    if (e.kind == EventKind::kPpuWrite && e.address == 0x2005 && e.line == 50) split = &e;
-  ASSERT_NE(split, nullptr);
+    if (e.kind == EventKind::kPpuWrite && e.address == 0x2005 && e.line == 50) split = e;
+  ASSERT_TRUE(split.has_value());
   const FrameEvent splitWrite = *split;
   const SDL_Point splitAt = dlg.MarkPoint(splitWrite.line, splitWrite.dot);
   EXPECT_FALSE(app->dlgCPU);
