@@ -106,9 +106,13 @@ SDL_Point DlgEvents::MarkPoint(int line, int dot) const {
 }
 
 std::vector<FrameEvent> DlgEvents::EventsAt(int x, int y) const {
+  return Under(ShownEvents(), x, y);
+}
+
+std::vector<FrameEvent> DlgEvents::Under(const std::vector<FrameEvent>& shown, int x, int y) const {
   std::vector<FrameEvent> found;
   if (y < PictureTop() || y >= PanelTop() || x < 0 || x >= kPictureWidth) return found;
-  for (const FrameEvent& e : ShownEvents()) {
+  for (const FrameEvent& e : shown) {
     const SDL_Point at = MarkPoint(e.line, e.dot);
     if (std::abs(at.x - x) <= kReach && std::abs(at.y - y) <= kReach) found.push_back(e);
   }
@@ -207,7 +211,7 @@ void DlgEvents::FillText(const std::vector<FrameEvent>& events, bool midFrame) {
   panel.Put(0, 0, summary, kText, kBackground);
 
   const std::vector<FrameEvent> under =
-      pointerInside ? EventsAt(pointerX, pointerY) : std::vector<FrameEvent>{};
+      pointerInside ? Under(events, pointerX, pointerY) : std::vector<FrameEvent>{};
   if (under.empty()) {
     panel.Put(0, 1, "Point at a mark for its events; click it for its instruction.", kDim,
               kBackground);

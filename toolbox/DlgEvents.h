@@ -69,6 +69,9 @@ class DlgEvents : public SurfaceToolbox {
   void DrawPicture(SDL_Surface* image, const std::vector<FrameEvent>& events, bool midFrame);
   void FillText(const std::vector<FrameEvent>& events, bool midFrame);
   bool StoppedMidFrame() const;
+  // The events of `shown` within a mark's reach of window point (x, y): a refresh filters the
+  // frame's list once and looks under the pointer in that.
+  std::vector<FrameEvent> Under(const std::vector<FrameEvent>& shown, int x, int y) const;
 
   ToolboxHost& host;
   TextGrid top;    // the toggles
