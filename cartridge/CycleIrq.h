@@ -12,3 +12,11 @@ struct CycleIrq {
   // board's acknowledge.
   bool irq_pending = false;
 };
+
+// An instruction's cycles off the counter: reaching or passing zero raises a request (taken, if I
+// allows, after the instruction); the counter wraps through zero.
+inline void CountCycles(CycleIrq* board, int cycles) {
+  if (board == nullptr || !board->irq_enabled) return;
+  if (board->irq_counter <= cycles) board->irq_pending = true;
+  board->irq_counter = static_cast<uint16_t>(board->irq_counter - cycles);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/AddressMarks.h"
+
 class NES;
 
 // What the checking frame loop asks of whoever looks at each instruction (the debugger). The
@@ -24,6 +26,11 @@ class InstructionChecker {
   virtual Verdict Before(NES& nes, bool vblankBegan) = 0;
   // After the instruction ran, before the APU budget and board interrupts that follow it.
   virtual void After(const NES& nes) = 0;
+  // When the checker needs to see only the instructions at some addresses (Before would let
+  // every other one run, with nothing to note and no After): those addresses, and the
+  // first instruction of each RunFrame. Null while it must see
+  // every instruction. The machine then runs the others without asking, idle loops included.
+  virtual const AddressMarks* ExecuteMarks() const = 0;
 
  protected:
   ~InstructionChecker() = default;

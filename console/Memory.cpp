@@ -70,6 +70,7 @@ void Memory::WriteIO(uint16_t address, uint8_t value) {
 bool Memory::WriteBoardLow(uint16_t address, uint8_t value) {
   // Such a write can switch pattern memory: the PPU catches up first, as for $8000-$FFFF.
   PayPPUDebt(*this);
+  runBudget = 0;  // as for $8000-$FFFF, the board may map other pages
   return mapper != nullptr && mapper->WriteLow(address, value);
 }
 

@@ -48,6 +48,10 @@ class Memory {
   // Always 0 outside RunFrame and under the reference scheduler.
   uint32_t ppuDebt = 0;     // in CPU cycles
   int32_t dotsToEvent = 0;  // dots from the PPU's position to the next interrupt or frame end
+  // The fast interpreter's CPU cycles left in its run of instructions (cpu/FastInterpreter.h):
+  // a write to the board (which may map other pages, or move the next event) sets it to 0,
+  // ending the run after that instruction.
+  int32_t runBudget = 0;
   // Dots from the PPU's position during which no $2002 bit can change (PPU::StatusQuietDots), or
   // 0 when not known: a $2002 read whose debt stays short of it is answered without catching up.
   // Every PPU register write and $4014 forget it, since they can change what it was worked out

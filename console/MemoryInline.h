@@ -56,15 +56,36 @@ inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
   }
 }
 
-// The three bytes from `address` on (an instruction's opcode and operands), straight from the
-// board's page table when they lie in one mapped page of $8000-$FFFF: reads there have no side
-// effects, so this is the same as three BusReads. Otherwise null.
+// A stretch of memory that holds code and can be read without side effects: work RAM (2 KB,
+// mirrored), cartridge RAM at $6000-$7FFF, or a mapped PRG page of $8000-$FFFF. An instruction at
+// `first + k` for k < span lies inside it with both operand bytes, at base[k]. Pointing at the
+// memory itself, a program that writes its own code sees the change at once.
+struct CodePage {
+  const uint8_t* base = nullptr;
+  uint16_t first = 0;
+  uint16_t span = 0;  // 0: no address lies in it
+};
+
+// The code page holding `address`, or an empty one (the registers, an unmapped page).
+[[gnu::always_inline]] inline CodePage CodePageAt(const Memory& memory, uint16_t address) {
+  if (address >= 0x8000) [[likely]] {
+    const Mapper* board = memory.mapper.get();
+    if (board == nullptr) return {};
+    const uint8_t* page = board->prgPages[(address >> 13) & 3];
+    if (page == nullptr) return {};
+    return {page, static_cast<uint16_t>(address & 0xE000), 0x1FFE};
+  }
+  if (address < 0x2000) return {memory.ram, static_cast<uint16_t>(address & 0xF800), 0x07FE};
+  if (address >= 0x6000 && memory.sram.size() == 0x2000) return {memory.sram.data(), 0x6000, 0x1FFE};
+  return {};
+}
+
+// The three bytes from `address` on (an instruction's opcode and operands), straight from its
+// code page: the same as three BusReads. Null when the three do not lie in one code page.
 [[gnu::always_inline]] inline const uint8_t* CodeBytes(const Memory& memory, uint16_t address) {
-  if (address < 0x8000 || (address & 0x1FFF) > 0x1FFD) return nullptr;
-  const Mapper* board = memory.mapper.get();
-  if (board == nullptr) return nullptr;
-  const uint8_t* page = board->prgPages[(address >> 13) & 3];
-  return page != nullptr ? page + (address & 0x1FFF) : nullptr;
+  const CodePage page = CodePageAt(memory, address);
+  const uint16_t offset = static_cast<uint16_t>(address - page.first);
+  return offset < page.span ? page.base + offset : nullptr;
 }
 
 inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
@@ -102,6 +123,9 @@ inline void BusWrite(Memory& memory, uint16_t address, uint8_t value) {
         return memory.WriteNoted(address, value);
       PayPPUDebt(memory);
       if (address >= memory.eventWritesFrom) memory.dotsToEvent = 0;
+      // The board may map other pages: the fast interpreter's run ends after this instruction,
+      // and the next one looks its code up afresh.
+      memory.runBudget = 0;
       if (memory.mapper != nullptr) memory.mapper->Write(address & 0x7FFF, value);
       return;
   }

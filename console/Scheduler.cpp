@@ -5,6 +5,7 @@
 #include "console/FrameEvents.h"
 #include "console/MemoryInline.h"
 #include "console/NES.h"
+#include "cpu/FastInterpreter.h"
 #include "foundation/Logger.h"
 
 namespace {
@@ -50,14 +51,6 @@ inline void Mapper4Check(Mapper4* board, CPU_interpreter& cpu) {
   }
 }
 
-// A cycle counter (boards 65 and 69) runs down by each instruction's cycles and wraps through
-// zero; reaching zero raises a request (taken, if I allows, after the instruction).
-inline void CycleIrqCount(CycleIrq* board, int cycles) {
-  if (board == nullptr || !board->irq_enabled) return;
-  if (board->irq_counter <= cycles) board->irq_pending = true;
-  board->irq_counter = static_cast<uint16_t>(board->irq_counter - cycles);
-}
-
 // What follows every instruction, whichever way the PPU is brought along: a cycle counter, a
 // pending board request, and the progress count the audio callback watches. kBoardIrq: the board
 // may request interrupts (the catch-up loop leaves the tests out for the boards that never do).
@@ -65,7 +58,7 @@ inline void CycleIrqCount(CycleIrq* board, int cycles) {
 template <bool kBoardIrq = true>
 inline void FinishInstruction(NES& nes, CPU_interpreter& cpu, int cycles, uint32_t unrunDots = 0) {
   if constexpr (kBoardIrq) {
-    CycleIrqCount(nes.cycleIrq, cycles);
+    CountCycles(nes.cycleIrq, cycles);
     TakePendingIrq(nes.irqPending, cpu, unrunDots);
   }
   cpu.apu.CountInstruction();
@@ -201,6 +194,31 @@ inline int32_t DotsToEvent(const NES& nes, const PPU& ppu) {
   return dots;
 }
 
+// A catch-up frame starts (or goes on after a stop) with the PPU up to date.
+inline void StartCatchUpFrame(NES& nes, CPU_interpreter& cpu) {
+  Memory& memory = cpu.memory;
+  nes.frame = NES::FrameProgress{};
+  memory.ppuDebt = 0;  // a frame ends, and a stop leaves, with the PPU up to date
+  memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
+  // The PPU may have been changed from outside since the last frame.
+  memory.statusQuiet = 0;
+}
+
+// Before an instruction: once the debt's dots reach the next event, pays it, the dots before the
+// event in one piece (they cannot raise anything) and from the event on one by one, and looks
+// for the next event.
+inline void MeetDueEvent(NES& nes, CPU_interpreter& cpu, bool& frameDone) {
+  Memory& memory = cpu.memory;
+  const int32_t debtDots = static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
+  if (debtDots < memory.dotsToEvent) return;
+  const int32_t quiet = memory.dotsToEvent - 1;
+  memory.ppuDebt = 0;
+  if (quiet > 0) cpu.ppu.Run(static_cast<uint32_t>(quiet));
+  if (RunDotsOneByOne(nes, cpu, debtDots - (quiet > 0 ? quiet : 0))) frameDone = true;
+  memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
+  memory.statusQuiet = 0;  // an interrupt may have added dots
+}
+
 // An instruction that left PC where it was (a JMP to itself, a branch to itself: the idle loop
 // of a game that waits for its NMI) runs again and again with the same effect until something
 // happens. Its repeats up to the next thing that can happen are counted in one go instead of run
@@ -237,75 +255,167 @@ void SkipIdleRepeats(NES& nes, CPU_interpreter& cpu, int cycles, int& apuCycles)
 // debt is paid only if its dots reach the next event; otherwise it grows, and the bus pays it
 // when an access can see the PPU. Events are met with the reference dot loop, so NMI and IRQ are
 // entered on the same dot and before the same instruction as there.
+// What one instruction of a catch-up frame came to.
+enum class Stepped : uint8_t {
+  kNext,     // go on with the next instruction
+  kStopped,  // the checker stopped before it: the frame is saved to go on later
+  kJammed,   // the CPU jammed: the frame fails
+  kLast,     // it was the frame's last instruction
+};
+
+// One instruction of the catch-up frame through the reference Step, once a due event has been
+// met: the checker's look before and after it when kChecking, the debt, the APU budget and board
+// interrupts, and the idle-loop skip when nothing looks at each instruction.
+template <bool kChecking, bool kBoardIrq>
+[[gnu::always_inline]] inline Stepped StepCatchUp(NES& nes, CPU_interpreter& cpu, bool frameDone,
+                                                  int& apuCycles) {
+  Memory& memory = cpu.memory;
+  [[maybe_unused]] InstructionChecker::Verdict verdict = InstructionChecker::Verdict::kRun;
+  if constexpr (kChecking) {
+    verdict = nes.checker->Before(nes, frameDone);
+    if (verdict == InstructionChecker::Verdict::kStop) {
+      // The debt is short of the next event here, so paying it raises nothing; the views
+      // then show the PPU where the CPU is.
+      memory.SyncPPU();
+      SaveProgress(nes, frameDone, apuCycles);
+      return Stepped::kStopped;
+    }
+  }
+
+  const uint16_t pc = cpu.PC;
+  const int cycles = cpu.Step();
+  nes.cpuCycles += static_cast<uint64_t>(cycles);
+  if (cpu.jammed) {
+    // The reference has run every earlier instruction's dots; this one's are dropped.
+    memory.SyncPPU();
+    return Stepped::kJammed;
+  }
+  memory.ppuDebt += static_cast<uint32_t>(cycles);
+  if constexpr (kChecking) {
+    if (verdict == InstructionChecker::Verdict::kRunThenAfter) nes.checker->After(nes);
+  }
+  FinishFrameInstruction<kBoardIrq>(nes, cpu, cycles, apuCycles);
+  if (frameDone) {
+    // As in the reference, the frame's last instruction's dots are never run.
+    memory.ppuDebt = 0;
+    return Stepped::kLast;
+  }
+  if constexpr (!kChecking) {
+    if (cpu.PC == pc) [[unlikely]]
+      SkipIdleRepeats(nes, cpu, cycles, apuCycles);
+  }
+  return Stepped::kNext;
+}
+
+// RunFrame's result for an instruction that ended the frame.
+inline bool FrameResult(Stepped stepped) {
+  return stepped == Stepped::kJammed ? Jammed() : true;
+}
+
 template <bool kChecking, bool kBoardIrq>
 bool RunFrameCatchUp(NES& nes) {
+  if (nes.console == nullptr) return false;
+  CPU_interpreter& cpu = *nes.console;
+  int apuCycles = nes.frame.apuCycles;
+  bool frameDone = nes.frame.vblankBegan;
+  StartCatchUpFrame(nes, cpu);
+  for (;;) {
+    MeetDueEvent(nes, cpu, frameDone);
+    const Stepped stepped = StepCatchUp<kChecking, kBoardIrq>(nes, cpu, frameDone, apuCycles);
+    if (stepped != Stepped::kNext) return FrameResult(stepped);
+  }
+}
+
+// The catch-up frame with the fast interpreter: the same frame as RunFrameCatchUp, whose work
+// per instruction is done here per run of instructions. A run goes up to the instruction whose
+// dots reach the next event or whose cycles pass the APU sequencer's budget, whichever comes
+// first, and ends early on a board write that moves the event, an interrupt request that can be
+// taken, a jam, a JMP or branch to itself (counted on by SkipIdleRepeats), or a marked address.
+//
+// kChecking: the debugger wants only its marked addresses looked at (execute breakpoints and
+// nothing else): those instructions, and the first one of a frame, go through Before and the
+// reference Step as in the checking loop; the runs between them check one bit per instruction.
+template <bool kChecking>
+bool RunFrameFast(NES& nes, const AddressMarks* marks) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
   Memory& memory = cpu.memory;
   int apuCycles = nes.frame.apuCycles;
   bool frameDone = nes.frame.vblankBegan;
-  nes.frame = NES::FrameProgress{};
-  memory.ppuDebt = 0;  // a frame ends, and a stop leaves, with the PPU up to date
-  memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
-  // The PPU may have been changed from outside since the last frame.
-  memory.statusQuiet = 0;
+  StartCatchUpFrame(nes, cpu);
+  RunLimits limits;
+  limits.marks = marks;
+  limits.cycleIrq = nes.cycleIrq;
+  limits.irqPending = nes.irqPending;
+  if (nes.cycleIrq != nullptr) limits.clock = &nes.cpuCycles;
+  bool lookFirst = kChecking;  // the next instruction goes through the checker
   for (;;) {
-    const int32_t debtDots = static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
-    if (debtDots >= memory.dotsToEvent) {
-      // The dots before the event cannot raise anything; from the event on, one by one.
-      const int32_t quiet = memory.dotsToEvent - 1;
-      memory.ppuDebt = 0;
-      if (quiet > 0) cpu.ppu.Run(static_cast<uint32_t>(quiet));
-      if (RunDotsOneByOne(nes, cpu, debtDots - (quiet > 0 ? quiet : 0))) frameDone = true;
-      memory.dotsToEvent = DotsToEvent(nes, cpu.ppu);
-      memory.statusQuiet = 0;  // an interrupt may have added dots
-    }
-
-    [[maybe_unused]] InstructionChecker::Verdict verdict = InstructionChecker::Verdict::kRun;
+    MeetDueEvent(nes, cpu, frameDone);
     if constexpr (kChecking) {
-      verdict = nes.checker->Before(nes, frameDone);
-      if (verdict == InstructionChecker::Verdict::kStop) {
-        // The debt is short of the next event here, so paying it raises nothing; the views
-        // then show the PPU where the CPU is.
-        memory.SyncPPU();
-        SaveProgress(nes, frameDone, apuCycles);
-        return true;
+      if (lookFirst) {
+        lookFirst = false;
+        const Stepped stepped = StepCatchUp<true, true>(nes, cpu, frameDone, apuCycles);
+        if (stepped != Stepped::kNext) return FrameResult(stepped);
+        continue;
       }
     }
 
-    const uint16_t pc = cpu.PC;
-    const int cycles = cpu.Step();
-    nes.cpuCycles += static_cast<uint64_t>(cycles);
-    if (cpu.jammed) {
-      // The reference has run every earlier instruction's dots; this one's are dropped.
+    if (cpu.jammed) [[unlikely]] {
+      // Still jammed from an earlier call: as in the loop above, one more instruction runs and
+      // the frame fails again.
+      return FrameResult(StepCatchUp<false, true>(nes, cpu, frameDone, apuCycles));
+    }
+    // Past the checks above the event lies beyond the debt: at least one cycle away.
+    const int32_t dotsLeft =
+        memory.dotsToEvent - static_cast<int32_t>(memory.ppuDebt * kDotsPerCycle);
+    const int32_t eventCycles = (dotsLeft + kDotsPerCycle - 1) / kDotsPerCycle;
+    memory.runBudget = frameDone ? 1 : std::min(eventCycles, kApuBudget - apuCycles + 1);
+    const RunResult run = RunInstructions(cpu, limits);
+    if (limits.clock == nullptr) nes.cpuCycles += run.cycles;
+    apuCycles += static_cast<int>(run.cycles);
+    if (apuCycles > kApuBudget) {
+      cpu.apu.FrameStep();
+      apuCycles = 0;  // the excess is dropped
+    }
+    cpu.apu.CountInstructions(run.instructions);
+    if (run.end == RunEnd::kJam) {
+      nes.cpuCycles += static_cast<uint64_t>(run.lastCycles);
       memory.SyncPPU();
       return Jammed();
     }
-    memory.ppuDebt += static_cast<uint32_t>(cycles);
-    if constexpr (kChecking) {
-      if (verdict == InstructionChecker::Verdict::kRunThenAfter) nes.checker->After(nes);
+    if (run.end == RunEnd::kMarked) {
+      lookFirst = true;
+      continue;
     }
-    FinishFrameInstruction<kBoardIrq>(nes, cpu, cycles, apuCycles);
+    TakePendingIrq(nes.irqPending, cpu);
     if (frameDone) {
-      // As in the reference, the frame's last instruction's dots are never run.
       memory.ppuDebt = 0;
       return true;
     }
-    if constexpr (!kChecking) {
-      if (cpu.PC == pc) [[unlikely]]
-        SkipIdleRepeats(nes, cpu, cycles, apuCycles);
-    }
+    if (cpu.PC == run.lastPC && (marks == nullptr || !marks->Marked(cpu.PC))) [[unlikely]]
+      SkipIdleRepeats(nes, cpu, run.lastCycles, apuCycles);
   }
 }
 
 // Each catch-up loop a function of its own: the compiler then lays out the plain loop by itself,
 // whatever the checking loop beside it holds, so the debugger costs it nothing.
 [[gnu::noinline]] bool RunCheckedCatchUpFrame(NES& nes, bool boardIrq) {
+  // A checker that needs to see only some addresses (execute breakpoints alone) gets the fast
+  // interpreter between them, unless events are recorded (see RunPlainCatchUpFrame).
+  const AddressMarks* marks = nes.checker->ExecuteMarks();
+  if (marks != nullptr && nes.console != nullptr && nes.console->memory.events == nullptr) {
+    return RunFrameFast<true>(nes, marks);
+  }
   return boardIrq ? RunFrameCatchUp<true, true>(nes) : RunFrameCatchUp<true, false>(nes);
 }
 
 [[gnu::noinline]] bool RunPlainCatchUpFrame(NES& nes, bool boardIrq) {
-  return boardIrq ? RunFrameCatchUp<false, true>(nes) : RunFrameCatchUp<false, false>(nes);
+  // The event recorder names the instruction of each access from the console's registers,
+  // which the fast interpreter keeps in locals: recording takes the step-by-step loop.
+  if (nes.console != nullptr && nes.console->memory.events != nullptr) [[unlikely]] {
+    return boardIrq ? RunFrameCatchUp<false, true>(nes) : RunFrameCatchUp<false, false>(nes);
+  }
+  return RunFrameFast<false>(nes, nullptr);
 }
 
 // RunFrame for a latch board, with the same hook and checking choices.

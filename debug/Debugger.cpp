@@ -181,12 +181,24 @@ void Debugger::Changed() {
   executeBreakpoints_ = 0;
   accessBreakpoints_ = 0;
   accessConditions_ = 0;
+  executeMarks_->Clear();
   for (const Breakpoint& b : breakpoints) {
     if (!b.enabled) continue;
     const bool execute = b.kind == BreakKind::Execute;
     ++(execute ? executeBreakpoints_ : accessBreakpoints_);
     if (!execute && b.condition) ++accessConditions_;
+    if (!execute) continue;
+    // Every address of the range: Before then decides on the bank and the condition.
+    for (uint32_t a = b.first; a <= b.last; ++a) executeMarks_->Mark(static_cast<uint16_t>(a));
   }
+}
+
+const AddressMarks* Debugger::ExecuteMarks() const {
+  // Anything else the checking loop serves needs each instruction (a trace line, a step goal,
+  // the call stack, the accesses of read and write breakpoints) or the next Before (a stop
+  // already decided).
+  if (WantsAfter() || trace_ != nullptr || goalMet_ || hasAccessHit_) return nullptr;
+  return executeMarks_.get();
 }
 
 bool Debugger::Add(const std::string& text, std::string& message) {

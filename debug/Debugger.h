@@ -107,6 +107,8 @@ class Debugger final : public InstructionChecker {
   void FrameBegins(const NES& nes, bool midFrame) override;
   Verdict Before(NES& nes, bool vblankBegan) override;
   void After(const NES& nes) override;
+  // The enabled execute breakpoints' addresses, while nothing else needs every instruction.
+  const AddressMarks* ExecuteMarks() const override;
 
   // The list; call Changed after editing it directly.
   std::vector<Breakpoint> breakpoints;
@@ -228,6 +230,7 @@ class Debugger final : public InstructionChecker {
   std::string romPath_;  // the file the breakpoints belong to
   std::vector<std::string> watchTexts_;
   int executeBreakpoints_ = 0;  // enabled ones, counted by Changed
+  std::unique_ptr<AddressMarks> executeMarks_ = std::make_unique<AddressMarks>();  // by Changed
   int accessBreakpoints_ = 0;
   int accessConditions_ = 0;  // enabled read/write breakpoints with a condition
   bool resumed_ = false;      // the first Before after a stop mid-frame
