@@ -56,7 +56,7 @@ class NES {
   bool* irqPending = nullptr;
 
   // CPU cycles since power-on, counting the reset sequence and every NMI entry's 7 cycles (the
-  // CYC column of a trace). Not part of the emulation: nothing reads it back.
+  // CYC column of a trace, and board 69's clock: kept current at each of its writes).
   uint64_t cpuCycles = 0;
 
   SchedulerMode scheduler = SchedulerMode::CatchUp;

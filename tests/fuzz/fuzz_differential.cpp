@@ -1,5 +1,7 @@
 // Differential fuzz target: one cartridge runs under the reference scheduler and the catch-up
-// scheduler; any difference in their state aborts with the first differing field.
+// scheduler; any difference in their state aborts with the first differing field. Then the same
+// cartridge runs on the reference interpreter and the fast one in lockstep, compared after every
+// instruction (tests/support/InstructionLockstep.h).
 //
 // The first byte's bit 7 picks the cartridge and how both consoles are driven:
 //   clear: a random program on a random board (tests/support/RandomProgram.h), whole frames with
@@ -22,6 +24,7 @@
 
 #include "foundation/Logger.h"
 #include "tests/support/ConsoleDiff.h"
+#include "tests/support/InstructionLockstep.h"
 #include "tests/support/RandomProgram.h"
 #include "tests/support/RawProgram.h"
 #include "tests/support/StopHook.h"
@@ -29,6 +32,7 @@
 namespace {
 
 constexpr int kFrames = 4;
+constexpr int kLockstepInstructions = 3000;
 constexpr size_t kRawFixedBytes = 7;
 constexpr size_t kStepBytes = 4;
 constexpr size_t kMaxSteps = 24;
@@ -132,6 +136,11 @@ void RunStep(Pair& pair, const uint8_t* step) {
   }
 }
 
+void RunLockstep(const std::vector<uint8_t>& image) {
+  const std::string difference = lockstep::Run(image, kLockstepInstructions);
+  if (!difference.empty()) Differ("interpreters, " + difference);
+}
+
 void RunRaw(const uint8_t* data, size_t size) {
   if (size < kRawFixedBytes) return;
   const size_t steps = std::min<size_t>(data[6], kMaxSteps);
@@ -153,6 +162,7 @@ void RunRaw(const uint8_t* data, size_t size) {
     RunStep(pair, data + kRawFixedBytes + kStepBytes * i);
     pair.Compare(i);
   }
+  RunLockstep(image);
 }
 
 }  // namespace
@@ -170,5 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image = randomprogram::BuildImage(data, size);
   const std::string difference = randomprogram::RunBoth(image, kFrames);
   if (!difference.empty()) Differ(difference);
+  RunLockstep(image);
   return 0;
 }
