@@ -233,10 +233,7 @@ inline void ComparePagesWithRead(Diff& d, const char* which, const Mapper* board
 }
 
 // "" when the two consoles agree on everything a program or the host can observe.
-inline std::string FirstDifference(const NES& left, const NES& right) {
-  Diff d;
-  const CPU_interpreter& a = *left.console;
-  const CPU_interpreter& b = *right.console;
+inline void CompareRegisters(Diff& d, const CPU_interpreter& a, const CPU_interpreter& b) {
 #define VELMORA_CPU(f) d.Field("cpu." #f, a.f, b.f)
   VELMORA_CPU(A);
   VELMORA_CPU(X);
@@ -246,6 +243,13 @@ inline std::string FirstDifference(const NES& left, const NES& right) {
   VELMORA_CPU(SP);
   VELMORA_CPU(jammed);
 #undef VELMORA_CPU
+}
+
+inline std::string FirstDifference(const NES& left, const NES& right) {
+  Diff d;
+  const CPU_interpreter& a = *left.console;
+  const CPU_interpreter& b = *right.console;
+  CompareRegisters(d, a, b);
   d.Field("cpuCycles", left.cpuCycles, right.cpuCycles);
   d.Field("memory.ppuDebt", a.memory.ppuDebt, b.memory.ppuDebt);
   d.Field("memory.controller", a.memory.controller, b.memory.controller);

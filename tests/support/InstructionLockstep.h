@@ -58,16 +58,8 @@ inline std::string Compare(const NES& left, const NES& right, int leftCycles, in
   consolediff::Diff d;
   const CPU_interpreter& a = *left.console;
   const CPU_interpreter& b = *right.console;
-#define VELMORA_CPU(f) d.Field("cpu." #f, a.f, b.f)
-  VELMORA_CPU(A);
-  VELMORA_CPU(X);
-  VELMORA_CPU(Y);
-  VELMORA_CPU(P);
-  VELMORA_CPU(PC);
-  VELMORA_CPU(SP);
-  VELMORA_CPU(jammed);
-  VELMORA_CPU(operandAddress);
-#undef VELMORA_CPU
+  consolediff::CompareRegisters(d, a, b);
+  d.Field("cpu.operandAddress", a.operandAddress, b.operandAddress);
   d.Field("cycles", leftCycles, rightCycles);
   d.Field("cpuCycles", left.cpuCycles, right.cpuCycles);
   d.Field("memory.ppuDebt", a.memory.ppuDebt, b.memory.ppuDebt);
