@@ -46,7 +46,8 @@ bool CompareRuns(void* context, const NES& nes) {
 }
 
 TEST(PPUPartialTile, RunsFromAnyDotEqualAsManySteps) {
-  for (const char* name : {"render_scene", "sprite_stress", "scroll_wrap", "poll_split"}) {
+  for (const char* name :
+       {"render_scene", "sprite_stress", "scroll_wrap", "poll_split", "raster_ram"}) {
     NES nes;
     nes.scheduler = SchedulerMode::Reference;
     const std::string path = (testpaths::TestRomDir() / (std::string(name) + ".nes")).string();
