@@ -35,6 +35,13 @@ constexpr std::array<uint64_t, 256> MakeByteSpread() {
 }
 constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+// The same with bytes of 0 or $FF.
+constexpr std::array<uint64_t, 256> MakeByteMask() {
+  std::array<uint64_t, 256> table{};
+  for (uint32_t b = 0; b < 256; ++b) table[b] = kByteSpread[b] * 0xFF;
+  return table;
+}
+constexpr std::array<uint64_t, 256> kByteMask = MakeByteMask();
 
 // The eight bytes from byte `fine` on of the sixteen in `left` then `right`.
 [[gnu::always_inline]] inline uint64_t Window(uint64_t left, uint64_t right, uint32_t fineBits) {
@@ -44,25 +51,42 @@ constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 }  // namespace
 
-// A byte of a row is c0, c1, c2 or c3 by its pattern bits l and h; as
-// c0 ^ (l * (c0 ^ c1)) ^ (h * (c0 ^ c2)) ^ (l * h * (c0 ^ c1 ^ c2 ^ c3)) the four cases come out
-// right, and since the spread bytes are 0 or 1 the products never carry between bytes.
+// A byte of a row is c0, c1, c2 or c3 by its pattern bits l and h. As
+// l * (c2 ^ c3) ^ h * (c1 ^ c3) ^ (l | h) * (c1 ^ c2 ^ c3) ^ !(l | h) * c0 the four cases come out
+// right, and since the spread bytes are 0 or 1 the products never carry between bytes. Each term
+// is kept in a table of its own per palette, so a changed colour is XORed into the tables whose
+// term it changes (as the difference of the old and new terms) instead of all of them rebuilt.
 void PPU::TileColourTable::Build(const uint8_t* palette) {
+  // The tables of an all-zero palette are all zero: from there the update puts in every colour.
+  std::memset(source, 0, sizeof source);
+  std::memset(shares, 0, sizeof shares);
+  Update(palette);
+}
+
+void PPU::TileColourTable::Update(const uint8_t* palette) {
+  // Adds (bytes where the pattern byte has a bit set) x perBit ^ everywhere to a table.
+  const auto addTerm = [](uint64_t(&table)[256], uint8_t perBit, uint8_t everywhere) {
+    const uint64_t set = kEveryByte * perBit;
+    const uint64_t all = kEveryByte * everywhere;
+    for (uint32_t b = 0; b < 256; ++b) table[b] ^= (kByteMask[b] & set) ^ all;
+  };
+  const uint8_t c0 = palette[0];
+  const uint8_t oldC0 = source[0];
+  for (uint32_t a = 0; a < 4; ++a) {
+    const uint8_t* was = source + 4 * a;
+    const uint8_t* now = palette + 4 * a;
+    Shares& table = shares[a];
+    const uint8_t low = static_cast<uint8_t>(was[2] ^ was[3] ^ now[2] ^ now[3]);
+    const uint8_t high = static_cast<uint8_t>(was[1] ^ was[3] ^ now[1] ^ now[3]);
+    const uint8_t any =
+        static_cast<uint8_t>(oldC0 ^ was[1] ^ was[2] ^ was[3] ^ c0 ^ now[1] ^ now[2] ^ now[3]);
+    if (low != 0) addTerm(table.low, low, 0);
+    if (high != 0) addTerm(table.high, high, 0);
+    if ((any | (oldC0 ^ c0)) != 0) addTerm(table.any, any, static_cast<uint8_t>(oldC0 ^ c0));
+  }
   std::memcpy(source, palette, sizeof source);
   for (uint32_t n = 0; n < 16; ++n) byNibble[n] = palette[(n & 3) != 0 ? n : 0];
-  const uint64_t c0 = palette[0];
   backdrop = kEveryByte * c0;
-  for (uint32_t a = 0; a < 4; ++a) {
-    const uint64_t c1 = palette[4 * a + 1];
-    const uint64_t c2 = palette[4 * a + 2];
-    const uint64_t c3 = palette[4 * a + 3];
-    Shares& table = shares[a];
-    for (uint32_t b = 0; b < 256; ++b) {
-      table.low[b] = backdrop ^ kByteSpread[b] * (c0 ^ c1);
-      table.high[b] = kByteSpread[b] * (c0 ^ c2);
-      table.both[b] = kByteSpread[b] * (c0 ^ c1 ^ c2 ^ c3);
-    }
-  }
 }
 
 bool PPU::TileColourTable::Matches(const uint8_t* palette) const {
@@ -195,11 +219,11 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
         fetch(low, high, palette);
         const TileColourTable::Shares& share = colours.shares[lastPalette & 3];
         const uint64_t next =
-            share.low[lastLow] ^ share.high[lastHigh] ^ share.both[lastLow & lastHigh];
+            share.low[lastLow] ^ share.high[lastHigh] ^ share.any[lastLow | lastHigh];
         uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
         if constexpr (decltype(withSprites)::value) {
           // Which pixels of the background are opaque matters only under sprites.
-          const uint64_t nextOpaque = kByteSpread[lastLow] | kByteSpread[lastHigh];
+          const uint64_t nextOpaque = kByteSpread[lastLow | lastHigh];
           const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
           if (cover != 0) {
             if (!spritesBuilt) {
@@ -302,11 +326,13 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
 }
 
 // The palette cannot change during a run, and seldom between runs: its colours are worked out
-// again only when it did.
+// again only when it did, and then only where it did.
 inline void PPU::UpdateTileColours() {
-  if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+  if (!tileColoursKnown) [[unlikely]] {
     tileColours.Build(vram + 0x3F00);
     tileColoursKnown = true;
+  } else if (!tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+    tileColours.Update(vram + 0x3F00);
   }
 }
 
