@@ -280,25 +280,49 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
 // rendering on), with the same result as as many Steps: a catch-up that starts or stops inside a
 // tile costs in proportion to its dots. Within a tile the fetches only fill latches the pixels
 // of the same tile never read (its first dot's reload comes first), so they are made in one go
-// for the phases the dots cover; then each dot's pixel and shift, as the Step of that dot.
+// for the phases the dots cover. The pixels then come straight from the shift registers as the
+// dots would find them, and the registers move on by all but the last dot's shift at once.
 void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
+  // Bits 2 and 3 of every nibble: the attribute registers' bits.
+  static constexpr uint64_t kAttributeBits = 0xCCCCCCCCCCCCCCCCull;
   const uint32_t end = d + n;  // the first dot not run
   if (s < 0 && d == 1) ClearStatusFlags();
-  for (uint32_t e = d; e < end; ++e) FetchBackground(e);
-  const bool visible = s >= 0 && d <= 256;
-  for (uint32_t e = d; e < end; ++e) {
-    if (visible) {
-      const uint32_t x = e - 1;
-      uint32_t p;
-      uint8_t colour = BackgroundPixel(x, p);
-      if (((lineSpriteCover[x >> 6] >> (x & 63)) & 1) && show_sprites &&
-          (x >= 8 || show_sprites_left)) {
-        colour = SpritePixel(x, s, colour, p);
-      }
-      frame_buffer[s * 256 + x] = colour;
+  // Only odd dots and the tile's eighth fetch; the fetches after the first dot's are for latches.
+  for (uint32_t e = d | 1; e < end; e += 2) FetchBackground(e);
+  if ((end & 7) == 1) FetchBackground(end - 1);
+
+  // Each shift moves the nibbles one place on and gives the one reaching nibble 7 the attribute
+  // latch's bits: after k shifts the nibbles from 8 - k to 7 have them.
+  const uint64_t latchEverywhere = (attributeLatch >> 34) * 0x4444444444444444ull;
+  if (s >= 0 && d <= 256) {
+    // The tile's pixels are all inside the leftmost eight or all outside them.
+    const uint32_t x0 = d - 1;
+    uint8_t* out = frame_buffer + s * 256 + x0;
+    const uint8_t* palette = vram + 0x3F00;
+    const bool background = show_background && (x0 >= 8 || show_background_left);
+    const uint32_t cover =
+        show_sprites && (x0 >= 8 || show_sprites_left)
+            ? static_cast<uint32_t>(lineSpriteCover[x0 >> 6] >> (x0 & 63)) & ((1u << n) - 1)
+            : 0;
+    // Dot d + j shows nibble fine X + j as the register stands now, with the latch's attribute
+    // bits from nibble 8 on (those nibbles pass nibble 7 before they are shown).
+    uint64_t view =
+        (backgroundShift & ~(kAttributeBits & 0xFFFFFFFFull)) | (latchEverywhere & 0xFFFFFFFFull);
+    view <<= 4 * (loopy_x & 7);
+    for (uint32_t j = 0; j < n; ++j, view <<= 4) {
+      const uint32_t nibble = static_cast<uint32_t>(view >> 60);
+      uint32_t p = background ? nibble & 3 : 0;
+      uint8_t colour = palette[p != 0 ? nibble : 0];
+      if ((cover >> j) & 1) colour = SpritePixel(x0 + j, s, colour, p);
+      out[j] = colour;
     }
-    ShiftBackground(e);
   }
+  // All shifts but the last at once, then the last as the dot makes it, with coarse X moving on
+  // after the tile's eighth dot.
+  const uint32_t k = n - 1;
+  const uint64_t reached = (((uint64_t{1} << (4 * k)) - 1) << 32) & kAttributeBits;
+  backgroundShift = ((backgroundShift << (4 * k)) & ~reached) | (latchEverywhere & reached);
+  ShiftBackground(end - 1);
   dot = end;
   if (end - 1 == 256) {
     EvaluateSprites(s);
