@@ -90,6 +90,8 @@ class PPU {
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   void RunPartialTile(uint32_t d, int s, uint32_t n);  // n dots inside one tile (PPUFastRun.cpp)
+  [[gnu::noinline]] void DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view,
+                                                    uint32_t cover);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   // PPURenderer.cpp: Step, then patternLatch hears of the latch tiles that dot fetched. Only the
   // dot-by-dot loop runs it: a tile run cannot stop for a bank switch in the middle of a line.

@@ -223,7 +223,7 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
         uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
         if constexpr (decltype(withSprites)::value) {
           // Which pixels of the background are opaque matters only under sprites.
-          const uint64_t nextOpaque = kByteSpread[lastLow | lastHigh];
+          const uint64_t nextOpaque = kByteSpread[lastLow] | kByteSpread[lastHigh];
           const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
           if (cover != 0) {
             if (!spritesBuilt) {
@@ -287,34 +287,43 @@ void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
   static constexpr uint64_t kAttributeBits = 0xCCCCCCCCCCCCCCCCull;
   const uint32_t end = d + n;  // the first dot not run
   if (s < 0 && d == 1) ClearStatusFlags();
-  // Only odd dots and the tile's eighth fetch; the fetches after the first dot's are for latches.
-  for (uint32_t e = d | 1; e < end; e += 2) FetchBackground(e);
-  if ((end & 7) == 1) FetchBackground(end - 1);
+  // The fetch phases covered, 1 to 8 (8 is the tile's last dot), each as its dot makes it.
+  const uint32_t first = ((d - 1) & 7) + 1;
+  const uint32_t last = first + n - 1;
+  if (first == 1) FetchBackground(1);
+  if (first <= 3 && last >= 3) FetchBackground(3);
+  if (first <= 5 && last >= 5) FetchBackground(5);
+  if (first <= 7 && last >= 7) FetchBackground(7);
+  if (last == 8) FetchBackground(8);
 
   // Each shift moves the nibbles one place on and gives the one reaching nibble 7 the attribute
   // latch's bits: after k shifts the nibbles from 8 - k to 7 have them.
   const uint64_t latchEverywhere = (attributeLatch >> 34) * 0x4444444444444444ull;
   if (s >= 0 && d <= 256) {
-    // The tile's pixels are all inside the leftmost eight or all outside them.
-    const uint32_t x0 = d - 1;
-    uint8_t* out = frame_buffer + s * 256 + x0;
-    const uint8_t* palette = vram + 0x3F00;
-    const bool background = show_background && (x0 >= 8 || show_background_left);
+    // The tile's pixels are all inside the leftmost eight or all outside them. Dot d + j shows
+    // nibble fine X + j as the register stands now, with the latch's attribute bits from nibble
+    // 8 on (those nibbles pass nibble 7 before they are shown); with the background off there,
+    // nibble 0 everywhere, which is the backdrop.
+    const uint32_t x = d - 1;
+    uint64_t view = 0;
+    if (show_background && (x >= 8 || show_background_left)) {
+      view =
+          (backgroundShift & ~(kAttributeBits & 0xFFFFFFFFull)) | (latchEverywhere & 0xFFFFFFFFull);
+      view <<= 4 * (loopy_x & 7);
+    }
     const uint32_t cover =
-        show_sprites && (x0 >= 8 || show_sprites_left)
-            ? static_cast<uint32_t>(lineSpriteCover[x0 >> 6] >> (x0 & 63)) & ((1u << n) - 1)
+        show_sprites && (x >= 8 || show_sprites_left)
+            ? static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & ((1u << n) - 1)
             : 0;
-    // Dot d + j shows nibble fine X + j as the register stands now, with the latch's attribute
-    // bits from nibble 8 on (those nibbles pass nibble 7 before they are shown).
-    uint64_t view =
-        (backgroundShift & ~(kAttributeBits & 0xFFFFFFFFull)) | (latchEverywhere & 0xFFFFFFFFull);
-    view <<= 4 * (loopy_x & 7);
-    for (uint32_t j = 0; j < n; ++j, view <<= 4) {
-      const uint32_t nibble = static_cast<uint32_t>(view >> 60);
-      uint32_t p = background ? nibble & 3 : 0;
-      uint8_t colour = palette[p != 0 ? nibble : 0];
-      if ((cover >> j) & 1) colour = SpritePixel(x0 + j, s, colour, p);
-      out[j] = colour;
+    if (cover == 0) {
+      uint8_t* out = frame_buffer + s * 256 + x;
+      const uint8_t* palette = vram + 0x3F00;
+      for (uint32_t j = 0; j < n; ++j, view <<= 4) {
+        const uint32_t nibble = static_cast<uint32_t>(view >> 60);
+        out[j] = palette[(nibble & 3) != 0 ? nibble : 0];
+      }
+    } else {
+      DrawPartialTileWithSprites(x, s, n, view, cover);
     }
   }
   // All shifts but the last at once, then the last as the dot makes it, with coarse X moving on
@@ -327,6 +336,18 @@ void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
   if (end - 1 == 256) {
     EvaluateSprites(s);
     IncrementY();
+  }
+}
+
+// The pixels of RunPartialTile where some of them have sprites: `view` holds the background's
+// nibbles from the leftmost pixel's on, `cover` a bit for each pixel a sprite of the line spans.
+void PPU::DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view, uint32_t cover) {
+  uint8_t* out = frame_buffer + s * 256 + x;
+  for (uint32_t j = 0; j < n; ++j, view <<= 4) {
+    const uint32_t nibble = static_cast<uint32_t>(view >> 60);
+    const uint32_t p = nibble & 3;
+    const uint8_t colour = vram[0x3F00 + (p != 0 ? nibble : 0)];
+    out[j] = (cover >> j) & 1 ? SpritePixel(x + j, s, colour, p) : colour;
   }
 }
 
