@@ -290,11 +290,28 @@ void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
   // The fetch phases covered, 1 to 8 (8 is the tile's last dot), each as its dot makes it.
   const uint32_t first = ((d - 1) & 7) + 1;
   const uint32_t last = first + n - 1;
-  if (first == 1) FetchBackground(1);
-  if (first <= 3 && last >= 3) FetchBackground(3);
-  if (first <= 5 && last >= 5) FetchBackground(5);
-  if (first <= 7 && last >= 7) FetchBackground(7);
-  if (last == 8) FetchBackground(8);
+  switch (first) {
+    case 1:
+      FetchBackground(1);
+      [[fallthrough]];
+    case 2:
+    case 3:
+      if (last < 3) break;
+      FetchBackground(3);
+      [[fallthrough]];
+    case 4:
+    case 5:
+      if (last < 5) break;
+      FetchBackground(5);
+      [[fallthrough]];
+    case 6:
+    case 7:
+      if (last < 7) break;
+      FetchBackground(7);
+      [[fallthrough]];
+    default:
+      if (last == 8) FetchBackground(8);
+  }
 
   // Each shift moves the nibbles one place on and gives the one reaching nibble 7 the attribute
   // latch's bits: after k shifts the nibbles from 8 - k to 7 have them.
