@@ -64,28 +64,34 @@ class PPU {
   // result as as many Steps.
   void Run(uint32_t dots);
   void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
-  // The background's colours for runs of tiles, worked out from the 32 palette bytes it keeps
-  // a copy of: the palette cannot change during a run, and Run rebuilds the table only when the
-  // bytes differ from its copy.
+  // The background's colours for runs of tiles, worked out from the 16 background palette bytes
+  // it keeps a copy of: the palette cannot change during a run, and Run brings the table up to
+  // date only when the bytes differ from its copy, and then only the parts the changed bytes
+  // reach (a raster effect changes a byte or two per line).
   struct TileColourTable {
-    void Build(const uint8_t* palette);  // from the 32 bytes at $3F00
+    void Build(const uint8_t* palette);   // from the 16 bytes at $3F00
+    void Update(const uint8_t* palette);  // the same result, from the table of the last bytes
     bool Matches(const uint8_t* palette) const;
-    uint8_t source[32];
+    uint8_t source[16];
     uint8_t byNibble[16];  // the colour of each shift-register nibble
     uint64_t backdrop;     // the backdrop colour in every byte
-    // Per palette and pattern byte, eight pixels' shares of their colours, one byte each: the
-    // low plane's (with the backdrop), the high plane's, and both planes' where both are set.
-    // The colours of a pattern row are low[l] ^ high[h] ^ both[l & h].
+    // Per palette and pattern byte, eight pixels' shares of their colours, one byte each. The
+    // colours of a pattern row are low[l] ^ high[h] ^ any[l | h]: with c0 the backdrop and c1..c3
+    // the palette's colours, low holds c2 ^ c3 where l is set, high c1 ^ c3 where h is set, and
+    // any c1 ^ c2 ^ c3 where either is set and c0 elsewhere; so only `any` depends on the
+    // backdrop, and each colour reaches two or three of the tables.
     struct Shares {
       uint64_t low[256];
       uint64_t high[256];
-      uint64_t both[256];
+      uint64_t any[256];
     };
     Shares shares[4];
   };
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   void RunPartialTile(uint32_t d, int s, uint32_t n);  // n dots inside one tile (PPUFastRun.cpp)
+  [[gnu::noinline]] void DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view,
+                                                    uint32_t cover);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   // PPURenderer.cpp: Step, then patternLatch hears of the latch tiles that dot fetched. Only the
   // dot-by-dot loop runs it: a tile run cannot stop for a bank switch in the middle of a line.

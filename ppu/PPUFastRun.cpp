@@ -35,6 +35,13 @@ constexpr std::array<uint64_t, 256> MakeByteSpread() {
 }
 constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+// The same with bytes of 0 or $FF.
+constexpr std::array<uint64_t, 256> MakeByteMask() {
+  std::array<uint64_t, 256> table{};
+  for (uint32_t b = 0; b < 256; ++b) table[b] = kByteSpread[b] * 0xFF;
+  return table;
+}
+constexpr std::array<uint64_t, 256> kByteMask = MakeByteMask();
 
 // The eight bytes from byte `fine` on of the sixteen in `left` then `right`.
 [[gnu::always_inline]] inline uint64_t Window(uint64_t left, uint64_t right, uint32_t fineBits) {
@@ -44,25 +51,42 @@ constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 }  // namespace
 
-// A byte of a row is c0, c1, c2 or c3 by its pattern bits l and h; as
-// c0 ^ (l * (c0 ^ c1)) ^ (h * (c0 ^ c2)) ^ (l * h * (c0 ^ c1 ^ c2 ^ c3)) the four cases come out
-// right, and since the spread bytes are 0 or 1 the products never carry between bytes.
+// A byte of a row is c0, c1, c2 or c3 by its pattern bits l and h. As
+// l * (c2 ^ c3) ^ h * (c1 ^ c3) ^ (l | h) * (c1 ^ c2 ^ c3) ^ !(l | h) * c0 the four cases come out
+// right, and since the spread bytes are 0 or 1 the products never carry between bytes. Each term
+// is kept in a table of its own per palette, so a changed colour is XORed into the tables whose
+// term it changes (as the difference of the old and new terms) instead of all of them rebuilt.
 void PPU::TileColourTable::Build(const uint8_t* palette) {
+  // The tables of an all-zero palette are all zero: from there the update puts in every colour.
+  std::memset(source, 0, sizeof source);
+  std::memset(shares, 0, sizeof shares);
+  Update(palette);
+}
+
+void PPU::TileColourTable::Update(const uint8_t* palette) {
+  // Adds (bytes where the pattern byte has a bit set) x perBit ^ everywhere to a table.
+  const auto addTerm = [](uint64_t(&table)[256], uint8_t perBit, uint8_t everywhere) {
+    const uint64_t set = kEveryByte * perBit;
+    const uint64_t all = kEveryByte * everywhere;
+    for (uint32_t b = 0; b < 256; ++b) table[b] ^= (kByteMask[b] & set) ^ all;
+  };
+  const uint8_t c0 = palette[0];
+  const uint8_t oldC0 = source[0];
+  for (uint32_t a = 0; a < 4; ++a) {
+    const uint8_t* was = source + 4 * a;
+    const uint8_t* now = palette + 4 * a;
+    Shares& table = shares[a];
+    const uint8_t low = static_cast<uint8_t>(was[2] ^ was[3] ^ now[2] ^ now[3]);
+    const uint8_t high = static_cast<uint8_t>(was[1] ^ was[3] ^ now[1] ^ now[3]);
+    const uint8_t any =
+        static_cast<uint8_t>(oldC0 ^ was[1] ^ was[2] ^ was[3] ^ c0 ^ now[1] ^ now[2] ^ now[3]);
+    if (low != 0) addTerm(table.low, low, 0);
+    if (high != 0) addTerm(table.high, high, 0);
+    if ((any | (oldC0 ^ c0)) != 0) addTerm(table.any, any, static_cast<uint8_t>(oldC0 ^ c0));
+  }
   std::memcpy(source, palette, sizeof source);
   for (uint32_t n = 0; n < 16; ++n) byNibble[n] = palette[(n & 3) != 0 ? n : 0];
-  const uint64_t c0 = palette[0];
   backdrop = kEveryByte * c0;
-  for (uint32_t a = 0; a < 4; ++a) {
-    const uint64_t c1 = palette[4 * a + 1];
-    const uint64_t c2 = palette[4 * a + 2];
-    const uint64_t c3 = palette[4 * a + 3];
-    Shares& table = shares[a];
-    for (uint32_t b = 0; b < 256; ++b) {
-      table.low[b] = backdrop ^ kByteSpread[b] * (c0 ^ c1);
-      table.high[b] = kByteSpread[b] * (c0 ^ c2);
-      table.both[b] = kByteSpread[b] * (c0 ^ c1 ^ c2 ^ c3);
-    }
-  }
 }
 
 bool PPU::TileColourTable::Matches(const uint8_t* palette) const {
@@ -195,7 +219,7 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
         fetch(low, high, palette);
         const TileColourTable::Shares& share = colours.shares[lastPalette & 3];
         const uint64_t next =
-            share.low[lastLow] ^ share.high[lastHigh] ^ share.both[lastLow & lastHigh];
+            share.low[lastLow] ^ share.high[lastHigh] ^ share.any[lastLow | lastHigh];
         uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
         if constexpr (decltype(withSprites)::value) {
           // Which pixels of the background are opaque matters only under sprites.
@@ -256,29 +280,91 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
 // rendering on), with the same result as as many Steps: a catch-up that starts or stops inside a
 // tile costs in proportion to its dots. Within a tile the fetches only fill latches the pixels
 // of the same tile never read (its first dot's reload comes first), so they are made in one go
-// for the phases the dots cover; then each dot's pixel and shift, as the Step of that dot.
+// for the phases the dots cover. The pixels then come straight from the shift registers as the
+// dots would find them, and the registers move on by all but the last dot's shift at once.
 void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
+  // Bits 2 and 3 of every nibble: the attribute registers' bits.
+  static constexpr uint64_t kAttributeBits = 0xCCCCCCCCCCCCCCCCull;
   const uint32_t end = d + n;  // the first dot not run
   if (s < 0 && d == 1) ClearStatusFlags();
-  for (uint32_t e = d; e < end; ++e) FetchBackground(e);
-  const bool visible = s >= 0 && d <= 256;
-  for (uint32_t e = d; e < end; ++e) {
-    if (visible) {
-      const uint32_t x = e - 1;
-      uint32_t p;
-      uint8_t colour = BackgroundPixel(x, p);
-      if (((lineSpriteCover[x >> 6] >> (x & 63)) & 1) && show_sprites &&
-          (x >= 8 || show_sprites_left)) {
-        colour = SpritePixel(x, s, colour, p);
-      }
-      frame_buffer[s * 256 + x] = colour;
-    }
-    ShiftBackground(e);
+  // The fetch phases covered, 1 to 8 (8 is the tile's last dot), each as its dot makes it.
+  const uint32_t first = ((d - 1) & 7) + 1;
+  const uint32_t last = first + n - 1;
+  switch (first) {
+    case 1:
+      FetchBackground(1);
+      [[fallthrough]];
+    case 2:
+    case 3:
+      if (last < 3) break;
+      FetchBackground(3);
+      [[fallthrough]];
+    case 4:
+    case 5:
+      if (last < 5) break;
+      FetchBackground(5);
+      [[fallthrough]];
+    case 6:
+    case 7:
+      if (last < 7) break;
+      FetchBackground(7);
+      [[fallthrough]];
+    default:
+      if (last == 8) FetchBackground(8);
   }
+
+  // Each shift moves the nibbles one place on and gives the one reaching nibble 7 the attribute
+  // latch's bits: after k shifts the nibbles from 8 - k to 7 have them.
+  const uint64_t latchEverywhere = (attributeLatch >> 34) * 0x4444444444444444ull;
+  if (s >= 0 && d <= 256) {
+    // The tile's pixels are all inside the leftmost eight or all outside them. Dot d + j shows
+    // nibble fine X + j as the register stands now, with the latch's attribute bits from nibble
+    // 8 on (those nibbles pass nibble 7 before they are shown); with the background off there,
+    // nibble 0 everywhere, which is the backdrop.
+    const uint32_t x = d - 1;
+    uint64_t view = 0;
+    if (show_background && (x >= 8 || show_background_left)) {
+      view =
+          (backgroundShift & ~(kAttributeBits & 0xFFFFFFFFull)) | (latchEverywhere & 0xFFFFFFFFull);
+      view <<= 4 * (loopy_x & 7);
+    }
+    const uint32_t cover =
+        show_sprites && (x >= 8 || show_sprites_left)
+            ? static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & ((1u << n) - 1)
+            : 0;
+    if (cover == 0) {
+      uint8_t* out = frame_buffer + s * 256 + x;
+      const uint8_t* palette = vram + 0x3F00;
+      for (uint32_t j = 0; j < n; ++j, view <<= 4) {
+        const uint32_t nibble = static_cast<uint32_t>(view >> 60);
+        out[j] = palette[(nibble & 3) != 0 ? nibble : 0];
+      }
+    } else {
+      DrawPartialTileWithSprites(x, s, n, view, cover);
+    }
+  }
+  // All shifts but the last at once, then the last as the dot makes it, with coarse X moving on
+  // after the tile's eighth dot.
+  const uint32_t k = n - 1;
+  const uint64_t reached = (((uint64_t{1} << (4 * k)) - 1) << 32) & kAttributeBits;
+  backgroundShift = ((backgroundShift << (4 * k)) & ~reached) | (latchEverywhere & reached);
+  ShiftBackground(end - 1);
   dot = end;
   if (end - 1 == 256) {
     EvaluateSprites(s);
     IncrementY();
+  }
+}
+
+// The pixels of RunPartialTile where some of them have sprites: `view` holds the background's
+// nibbles from the leftmost pixel's on, `cover` a bit for each pixel a sprite of the line spans.
+void PPU::DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view, uint32_t cover) {
+  uint8_t* out = frame_buffer + s * 256 + x;
+  for (uint32_t j = 0; j < n; ++j, view <<= 4) {
+    const uint32_t nibble = static_cast<uint32_t>(view >> 60);
+    const uint32_t p = nibble & 3;
+    const uint8_t colour = vram[0x3F00 + (p != 0 ? nibble : 0)];
+    out[j] = (cover >> j) & 1 ? SpritePixel(x + j, s, colour, p) : colour;
   }
 }
 
@@ -302,11 +388,13 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
 }
 
 // The palette cannot change during a run, and seldom between runs: its colours are worked out
-// again only when it did.
+// again only when it did, and then only where it did.
 inline void PPU::UpdateTileColours() {
-  if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+  if (!tileColoursKnown) [[unlikely]] {
     tileColours.Build(vram + 0x3F00);
     tileColoursKnown = true;
+  } else if (!tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+    tileColours.Update(vram + 0x3F00);
   }
 }
 

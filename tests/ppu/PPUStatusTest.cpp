@@ -63,7 +63,8 @@ bool Sample(void* context, const NES& nes) {
 }
 
 TEST(PPUStatus, QuietDotsNeverHideAChangeOnOurRoms) {
-  for (const char* name : {"poll_split", "render_scene", "sprite_stress", "mapper4"}) {
+  for (const char* name :
+       {"poll_split", "render_scene", "sprite_stress", "mapper4", "raster_ram"}) {
     for (bool mutate : {false, true}) {
       NES nes;
       nes.scheduler = SchedulerMode::Reference;

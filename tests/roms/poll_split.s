@@ -130,18 +130,7 @@ fill_nametables:
   rts
 
 load_sprites:
-  ldx #0
-@copy:
-  lda sprites, x
-  sta OAM_PAGE, x
-  inx
-  cpx #sprites_end - sprites
-  bne @copy
-  lda #$FF                  ; the rest of OAM off screen
-@hide:
-  sta OAM_PAGE, x
-  inx
-  bne @hide
+  LOAD_SPRITES sprites, sprites_end, OAM_PAGE
   rts
 
 palettes:

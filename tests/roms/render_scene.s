@@ -196,18 +196,7 @@ write_attributes:
   rts
 
 load_sprites:
-  ldx #0
-@copy:
-  lda sprites, x
-  sta OAM_PAGE, x
-  inx
-  cpx #sprites_end - sprites
-  bne @copy
-  lda #$FF                ; the rest of OAM off screen
-@hide:
-  sta OAM_PAGE, x
-  inx
-  bne @hide
+  LOAD_SPRITES sprites, sprites_end, OAM_PAGE
   rts
 
 ; A steady tone on pulse 1 (duty 50%, constant volume 15, period 253), for the runner's WAV output.

@@ -52,6 +52,11 @@ set(rom ${VELMORA_TEST_ROM_DIR})
 # attributes, scrolling, the sprite 0 split into 8x16 sprites, flips, priorities, nine on a line.
 velmora_runner_test(runner.render_scene.hash
   ARGS --frames 30 --hash ${rom}/render_scene.nes STDOUT "^93eb6bab\n$")
+# Raster palette writes from code in RAM, locked by the hash of a frame checked by eye: 48 lines
+# under the sprite 0 hit, each with a new colour in background palette 0 or 1, the backdrop or a
+# sprite palette, in bands that move down a line per frame (frames 59 and 61 hash otherwise).
+velmora_runner_test(runner.raster_ram.hash
+  ARGS --frames 60 --hash ${rom}/raster_ram.nes STDOUT "^11029e04\n$")
 velmora_runner_test(runner.render_scene.png
   ARGS --frames 30 --png ${VELMORA_RUNNER_WORK}/render_scene.png ${rom}/render_scene.nes
   PNG ${VELMORA_RUNNER_WORK}/render_scene.png)
