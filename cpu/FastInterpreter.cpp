@@ -49,18 +49,17 @@ void WriteBack(const FastCpu& cpu, CPU_interpreter& console) {
   console.PC = cpu.PC;
   console.SP = cpu.SP;
   console.jammed = cpu.jammed;
-  console.operandAddress = cpu.operandAddress;
-  console.pageCrossPenalty = cpu.pageCrossPenalty;
-  console.jumped = cpu.jumped;
+  // operandAddress, pageCrossPenalty and jumped are each instruction's scratch: left as the
+  // last reference Step set them (only the debugger's look after a checked instruction, which
+  // runs through that Step, reads them), so that they need no register between instructions.
 }
 
 template <bool kMarks, bool kBoardIrq>
 [[gnu::flatten]] RunResult Run(CPU_interpreter& console, const RunLimits& limits) {
   Memory& memory = console.memory;
-  FastCpu cpu{console.A,       console.X,     console.Y,
-              console.P,       console.PC,    console.SP,
-              console.jammed,  console.operandAddress, console.pageCrossPenalty,
-              console.jumped,  memory};
+  FastCpu cpu{console.A,  console.X,      console.Y, console.P, console.PC,
+              console.SP, console.jammed, 0,         false,     false,
+              memory};
   RunResult result;
   uint64_t cycles = 0;
   uint32_t count = 0;

@@ -63,12 +63,29 @@ void PPU::TileColourTable::Build(const uint8_t* palette) {
   Update(palette);
 }
 
+namespace {
+
+// Adds (bytes where the pattern byte has a bit set) x perBit ^ everywhere to a table: a raster
+// effect pays this per palette write, so where the processor has AVX2 it takes four entries at
+// a time.
+[[gnu::always_inline]] inline void XorTerm(uint64_t (&table)[256], uint64_t set, uint64_t all) {
+  for (uint32_t b = 0; b < 256; ++b) table[b] ^= (kByteMask[b] & set) ^ all;
+}
+[[gnu::target("avx2")]] void XorTermWide(uint64_t (&table)[256], uint64_t set, uint64_t all) {
+  XorTerm(table, set, all);
+}
+void XorTermNarrow(uint64_t (&table)[256], uint64_t set, uint64_t all) {
+  XorTerm(table, set, all);
+}
+
+}  // namespace
+
 void PPU::TileColourTable::Update(const uint8_t* palette) {
-  // Adds (bytes where the pattern byte has a bit set) x perBit ^ everywhere to a table.
+  static const bool wide = __builtin_cpu_supports("avx2");
   const auto addTerm = [](uint64_t(&table)[256], uint8_t perBit, uint8_t everywhere) {
     const uint64_t set = kEveryByte * perBit;
     const uint64_t all = kEveryByte * everywhere;
-    for (uint32_t b = 0; b < 256; ++b) table[b] ^= (kByteMask[b] & set) ^ all;
+    (wide ? XorTermWide : XorTermNarrow)(table, set, all);
   };
   const uint8_t c0 = palette[0];
   const uint8_t oldC0 = source[0];

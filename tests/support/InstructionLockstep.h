@@ -59,7 +59,6 @@ inline std::string Compare(const NES& left, const NES& right, int leftCycles, in
   const CPU_interpreter& a = *left.console;
   const CPU_interpreter& b = *right.console;
   consolediff::CompareRegisters(d, a, b);
-  d.Field("cpu.operandAddress", a.operandAddress, b.operandAddress);
   d.Field("cycles", leftCycles, rightCycles);
   d.Field("cpuCycles", left.cpuCycles, right.cpuCycles);
   d.Field("memory.ppuDebt", a.memory.ppuDebt, b.memory.ppuDebt);
