@@ -31,6 +31,9 @@ class InstructionChecker {
   // first instruction of each RunFrame. Null while it must see
   // every instruction. The machine then runs the others without asking, idle loops included.
   virtual const AddressMarks* ExecuteMarks() const = 0;
+  // With ExecuteMarks: the addresses whose reads and writes the checker must see (read and write
+  // breakpoints), or null. An instruction that may touch one goes through Before and After too.
+  virtual const AddressMarks* AccessMarks() const = 0;
 
  protected:
   ~InstructionChecker() = default;

@@ -332,11 +332,13 @@ bool RunFrameCatchUp(NES& nes) {
 // first, and ends early on a board write that moves the event, an interrupt request that can be
 // taken, a jam, a JMP or branch to itself (counted on by SkipIdleRepeats), or a marked address.
 //
-// kChecking: the debugger wants only its marked addresses looked at (execute breakpoints and
-// nothing else): those instructions, and the first one of a frame, go through Before and the
-// reference Step as in the checking loop; the runs between them check one bit per instruction.
+// kChecking: the debugger wants only some instructions looked at (breakpoints and nothing else):
+// those at its execute marks, those that may touch its access marks, and the first one of a
+// frame go through Before, the reference Step and After as in the checking loop; the runs between
+// them check a flag or a bit per instruction. Once the debugger wants to see every instruction
+// (a read or write breakpoint hit, to be reported before the next one), each goes through it.
 template <bool kChecking>
-bool RunFrameFast(NES& nes, const AddressMarks* marks) {
+bool RunFrameFast(NES& nes, const AddressMarks* marks, const AddressMarks* accessMarks) {
   if (nes.console == nullptr) return false;
   CPU_interpreter& cpu = *nes.console;
   Memory& memory = cpu.memory;
@@ -345,6 +347,7 @@ bool RunFrameFast(NES& nes, const AddressMarks* marks) {
   StartCatchUpFrame(nes, cpu);
   RunLimits limits;
   limits.marks = marks;
+  limits.accessMarks = accessMarks;
   limits.cycleIrq = nes.cycleIrq;
   limits.irqPending = nes.irqPending;
   if (nes.cycleIrq != nullptr) limits.clock = &nes.cpuCycles;
@@ -353,9 +356,9 @@ bool RunFrameFast(NES& nes, const AddressMarks* marks) {
     MeetDueEvent(nes, cpu, frameDone);
     if constexpr (kChecking) {
       if (lookFirst) {
-        lookFirst = false;
         const Stepped stepped = StepCatchUp<true, true>(nes, cpu, frameDone, apuCycles);
         if (stepped != Stepped::kNext) return FrameResult(stepped);
+        lookFirst = nes.checker->ExecuteMarks() == nullptr;
         continue;
       }
     }
@@ -400,11 +403,11 @@ bool RunFrameFast(NES& nes, const AddressMarks* marks) {
 // Each catch-up loop a function of its own: the compiler then lays out the plain loop by itself,
 // whatever the checking loop beside it holds, so the debugger costs it nothing.
 [[gnu::noinline]] bool RunCheckedCatchUpFrame(NES& nes, bool boardIrq) {
-  // A checker that needs to see only some addresses (execute breakpoints alone) gets the fast
+  // A checker that needs to see only some instructions (breakpoints alone) gets the fast
   // interpreter between them, unless events are recorded (see RunPlainCatchUpFrame).
   const AddressMarks* marks = nes.checker->ExecuteMarks();
   if (marks != nullptr && nes.console != nullptr && nes.console->memory.events == nullptr) {
-    return RunFrameFast<true>(nes, marks);
+    return RunFrameFast<true>(nes, marks, nes.checker->AccessMarks());
   }
   return boardIrq ? RunFrameCatchUp<true, true>(nes) : RunFrameCatchUp<true, false>(nes);
 }
@@ -415,7 +418,7 @@ bool RunFrameFast(NES& nes, const AddressMarks* marks) {
   if (nes.console != nullptr && nes.console->memory.events != nullptr) [[unlikely]] {
     return boardIrq ? RunFrameCatchUp<false, true>(nes) : RunFrameCatchUp<false, false>(nes);
   }
-  return RunFrameFast<false>(nes, nullptr);
+  return RunFrameFast<false>(nes, nullptr, nullptr);
 }
 
 // RunFrame for a latch board, with the same hook and checking choices.

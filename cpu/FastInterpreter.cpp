@@ -28,14 +28,55 @@ struct FastCpu {
   Memory& memory;
 };
 
+// What Execute returns for an instruction it left unrun.
+constexpr int kNotRun = -1;
+
+// The operations that push or pull (the stack page) and BRK (also the vectors), by name.
+constexpr bool UsesStack(std::string_view name) {
+  return name == "PHA" || name == "PHP" || name == "PLA" || name == "PLP" || name == "JSR" ||
+         name == "RTS" || name == "RTI" || name == "BRK";
+}
+
+// Whether an instruction may read or write a marked address, from its operand address (worked
+// out, nothing run yet) and its mode: the operand, an indirect mode's pointer bytes in page 0,
+// the stack page, the vectors. More than it touches is fine: those go through the checker.
+template <AddressingMode kMode, bool kStack, bool kVectors>
+[[gnu::always_inline]] inline bool MayTouch(const FastCpu& cpu, uint8_t b1,
+                                            const AddressMarks& marks) {
+  if constexpr (kStack) {
+    if (marks.pages[0x01]) return true;
+  }
+  if constexpr (kVectors) {
+    if (marks.pages[0xFF]) return true;
+  }
+  if constexpr (kMode == IndirectX || kMode == IndirectY) {
+    const uint8_t zero = kMode == IndirectX ? static_cast<uint8_t>(b1 + cpu.X) : b1;
+    if (marks.Marked(zero) || marks.Marked(static_cast<uint8_t>(zero + 1))) return true;
+  }
+  if constexpr (kMode == Implied || kMode == Accumulator || kMode == Immediate ||
+                kMode == Relative) {
+    return false;
+  }
+  return marks.Marked(static_cast<uint16_t>(cpu.operandAddress));
+}
+
 // One instruction whose operation, cycles and mode are constants: the steps of
-// CPU_interpreter::Step with the table lookups folded away.
-template <int kCycles, AddressingMode kMode, typename Operation>
-[[gnu::always_inline]] inline int Execute(FastCpu& cpu, uint16_t pc, uint8_t b1,
-                                                        uint8_t b2, Operation operation) {
+// CPU_interpreter::Step with the table lookups folded away. With access marks, an instruction
+// that may touch one is left unrun (kNotRun) with the registers as they were; a JMP through a
+// pointer always, since reading the pointer could have effects a second read would repeat.
+template <int kCycles, AddressingMode kMode, bool kAccess, bool kStack, bool kVectors,
+          typename Operation>
+[[gnu::always_inline]] inline int Execute(FastCpu& cpu, uint16_t pc, uint8_t b1, uint8_t b2,
+                                          [[maybe_unused]] const AddressMarks* access,
+                                          Operation operation) {
+  if constexpr (kAccess && kMode == Indirect) return kNotRun;
   cpu.pageCrossPenalty = true;
   bool crossed = false;
   const int length = ResolveOperand(cpu, kMode, b1, b2, pc, crossed);
+  if constexpr (kAccess) {
+    if (MayTouch<kMode, kStack, kVectors>(cpu, b1, *access)) [[unlikely]]
+      return kNotRun;
+  }
   cpu.jumped = false;
   operation(cpu);
   return CompleteInstruction(cpu, kMode, kCycles, crossed, length, pc);
@@ -54,7 +95,7 @@ void WriteBack(const FastCpu& cpu, CPU_interpreter& console) {
   // runs through that Step, reads them), so that they need no register between instructions.
 }
 
-template <bool kMarks, bool kBoardIrq>
+template <bool kMarks, bool kAccess, bool kBoardIrq>
 [[gnu::flatten]] RunResult Run(CPU_interpreter& console, const RunLimits& limits) {
   Memory& memory = console.memory;
   FastCpu cpu{console.A,  console.X,      console.Y, console.P, console.PC,
@@ -68,6 +109,7 @@ template <bool kMarks, bool kBoardIrq>
   RunEnd end = RunEnd::kBudget;
   CodePage page;
   [[maybe_unused]] const AddressMarks* marks = limits.marks;
+  [[maybe_unused]] const AddressMarks* access = limits.accessMarks;
   [[maybe_unused]] bool pageMarked = true;  // until the first page is known
 
   // What follows every instruction that ran to its end: the PPU owes its dots before the next
@@ -100,11 +142,8 @@ template <bool kMarks, bool kBoardIrq>
       if constexpr (kMarks) pageMarked = page.span == 0 || marks->AnyIn(page.first, page.span + 2u);
     }
     if constexpr (kMarks) {
-      if (pageMarked && marks->Marked(pc)) [[unlikely]] {
-        end = RunEnd::kMarked;
-        c = 0;
-        break;
-      }
+      if (pageMarked && marks->Marked(pc)) [[unlikely]]
+        goto unrun;
     }
     uint8_t opcode, b1, b2;
     if (offset < page.span) [[likely]] {
@@ -124,7 +163,12 @@ template <bool kMarks, bool kBoardIrq>
       // ends it without the instruction's accounting, as the reference loop stops on a jam.
 #define VELMORA_CASE(code, operation, cycleCount, mode)                                  \
   case code:                                                                             \
-    c = Execute<cycleCount, mode>(cpu, pc, b1, b2, [](FastCpu& r) { ops::operation(r); }); \
+    c = Execute<cycleCount, mode, kAccess, UsesStack(#operation),                        \
+                std::string_view(#operation) == "BRK">(                                    \
+        cpu, pc, b1, b2, access, [](FastCpu& r) { ops::operation(r); });                   \
+    if constexpr (kAccess) {                                                             \
+      if (c == kNotRun) goto unrun;                                                      \
+    }                                                                                    \
     if constexpr (std::string_view(#operation) == "KIL") goto jam;                         \
     if constexpr (code == 0x4C || mode == Relative) {                                    \
       if (cpu.PC == pc) goto idle;                                                       \
@@ -133,7 +177,8 @@ template <bool kMarks, bool kBoardIrq>
       VELMORA_OPCODES(VELMORA_CASE)
 #undef VELMORA_CASE
       default:
-        c = Execute<0, Implied>(cpu, pc, b1, b2, [](FastCpu& r) { ops::UNK(r); });
+        c = Execute<0, Implied, false, false, false>(cpu, pc, b1, b2, access,
+                                                     [](FastCpu& r) { ops::UNK(r); });
         goto jam;
     }
     if (!finish()) break;
@@ -143,6 +188,10 @@ template <bool kMarks, bool kBoardIrq>
     break;
   jam:
     end = RunEnd::kJam;
+    break;
+  [[maybe_unused]] unrun:
+    end = RunEnd::kMarked;
+    c = 0;
     break;
   }
 
@@ -159,8 +208,11 @@ template <bool kMarks, bool kBoardIrq>
 
 RunResult RunInstructions(CPU_interpreter& cpu, const RunLimits& limits) {
   const bool boardIrq = limits.irqPending != nullptr;
-  if (limits.marks != nullptr) {
-    return boardIrq ? Run<true, true>(cpu, limits) : Run<true, false>(cpu, limits);
+  if (limits.marks != nullptr && limits.accessMarks != nullptr) {
+    return boardIrq ? Run<true, true, true>(cpu, limits) : Run<true, true, false>(cpu, limits);
   }
-  return boardIrq ? Run<false, true>(cpu, limits) : Run<false, false>(cpu, limits);
+  if (limits.marks != nullptr) {
+    return boardIrq ? Run<true, false, true>(cpu, limits) : Run<true, false, false>(cpu, limits);
+  }
+  return boardIrq ? Run<false, false, true>(cpu, limits) : Run<false, false, false>(cpu, limits);
 }

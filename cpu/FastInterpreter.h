@@ -24,7 +24,7 @@ enum class RunEnd : uint8_t {
   kIdle,    // a JMP or branch to itself: the scheduler may count its repeats in one go
   kJam,     // the CPU jammed (KIL, an opcode without a record)
   kIrq,     // a board's interrupt request waits and I is clear
-  kMarked,  // the next instruction's address is marked: it has not run
+  kMarked,  // the next instruction's address is marked, or it may touch one: it has not run
 };
 
 struct RunResult {
@@ -40,6 +40,10 @@ struct RunLimits {
   // The run stops before an instruction at a marked address, the first one included. Null:
   // nothing is marked.
   const AddressMarks* marks = nullptr;
+  // The run stops before an instruction that may read or write a marked address (its operand,
+  // the pointer bytes of an indirect mode, the stack page for pushes and pulls, the vectors for
+  // BRK; any JMP through a pointer). Taken only with `marks`.
+  const AddressMarks* accessMarks = nullptr;
   CycleIrq* cycleIrq = nullptr;  // boards 65 and 69: counted down by each instruction's cycles
   bool* irqPending = nullptr;    // any interrupt board's request flag
   // The console's cycle count, when a board reads it during the run (board 69's clock): each

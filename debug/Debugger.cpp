@@ -182,23 +182,31 @@ void Debugger::Changed() {
   accessBreakpoints_ = 0;
   accessConditions_ = 0;
   executeMarks_->Clear();
+  accessMarks_->Clear();
   for (const Breakpoint& b : breakpoints) {
     if (!b.enabled) continue;
     const bool execute = b.kind == BreakKind::Execute;
     ++(execute ? executeBreakpoints_ : accessBreakpoints_);
     if (!execute && b.condition) ++accessConditions_;
-    if (!execute) continue;
-    // Every address of the range: Before then decides on the bank and the condition.
-    for (uint32_t a = b.first; a <= b.last; ++a) executeMarks_->Mark(static_cast<uint16_t>(a));
+    // Every address of the range: Before and After then decide on the bank and the condition.
+    AddressMarks& marks = execute ? *executeMarks_ : *accessMarks_;
+    for (uint32_t a = b.first; a <= b.last; ++a) marks.Mark(static_cast<uint16_t>(a));
   }
 }
 
 const AddressMarks* Debugger::ExecuteMarks() const {
   // Anything else the checking loop serves needs each instruction (a trace line, a step goal,
-  // the call stack, the accesses of read and write breakpoints) or the next Before (a stop
-  // already decided).
-  if (WantsAfter() || trace_ != nullptr || goalMet_ || hasAccessHit_) return nullptr;
+  // the call stack) or the next Before (a stop already decided). Read and write breakpoints
+  // need only the instructions that may touch their addresses (AccessMarks).
+  if (goal.kind != StepGoal::kNone || trackCalls_ || trace_ != nullptr || goalMet_ ||
+      hasAccessHit_) {
+    return nullptr;
+  }
   return executeMarks_.get();
+}
+
+const AddressMarks* Debugger::AccessMarks() const {
+  return accessBreakpoints_ > 0 ? accessMarks_.get() : nullptr;
 }
 
 bool Debugger::Add(const std::string& text, std::string& message) {

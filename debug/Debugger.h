@@ -109,6 +109,8 @@ class Debugger final : public InstructionChecker {
   void After(const NES& nes) override;
   // The enabled execute breakpoints' addresses, while nothing else needs every instruction.
   const AddressMarks* ExecuteMarks() const override;
+  // The enabled read and write breakpoints' addresses, while there are any.
+  const AddressMarks* AccessMarks() const override;
 
   // The list; call Changed after editing it directly.
   std::vector<Breakpoint> breakpoints;
@@ -231,6 +233,7 @@ class Debugger final : public InstructionChecker {
   std::vector<std::string> watchTexts_;
   int executeBreakpoints_ = 0;  // enabled ones, counted by Changed
   std::unique_ptr<AddressMarks> executeMarks_ = std::make_unique<AddressMarks>();  // by Changed
+  std::unique_ptr<AddressMarks> accessMarks_ = std::make_unique<AddressMarks>();
   int accessBreakpoints_ = 0;
   int accessConditions_ = 0;  // enabled read/write breakpoints with a condition
   bool resumed_ = false;      // the first Before after a stop mid-frame
