@@ -60,7 +60,7 @@ TEST(DebuggerMarks, BreakpointsStopWhereTheFullCheckingLoopStops) {
     ASSERT_EQ(full.debugger.ExecuteMarks(), nullptr);
 
     int stops = 0;
-    for (int frame = 0; frame < 4 && stops < 20000; ++frame) {
+    for (int frame = 0; frame < 12 && stops < 20000; ++frame) {
       marked.console->memory.controller = full.console->memory.controller =
           static_cast<uint8_t>(0x80 >> (frame % 8));
       do {
