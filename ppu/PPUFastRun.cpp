@@ -125,29 +125,64 @@ inline void PPU::PassDots(uint32_t n) {
   if (scanline == 0) RecordFrameStart();
 }
 
+// The bits of a byte in reverse order: a sprite's row under horizontal flip.
+constexpr std::array<uint8_t, 256> MakeReversed() {
+  std::array<uint8_t, 256> table{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    for (uint32_t k = 0; k < 8; ++k) table[b] |= static_cast<uint8_t>(((b >> k) & 1) << (7 - k));
+  }
+  return table;
+}
+constexpr std::array<uint8_t, 256> kReversed = MakeReversed();
+
 // What SpritePixel's walk finds at every column of line y, for the columns the list spans: the
-// same entries in the same order, each opaque pixel taken until one in front is met.
+// same entries in the same order, each opaque pixel taken until one in front is met. A sprite's
+// eight columns are taken at once, a byte each: which are opaque, which an earlier entry in
+// front already holds, their colours (as for the background's tiles, from the pattern bits).
+// A sprite whose columns run past 255 takes the columns that remain one by one.
 void PPU::BuildSpriteLine(int y) {
   std::memset(spriteLineFlags, 0, sizeof spriteLineFlags);
   for (int i = 0; i < lineSpriteCount; ++i) {
     const uint8_t* sprite = lineSprites[i];
     const uint8_t attributes = sprite[2];
     const uint32_t address = SpriteRowAddress(sprite, y);
-    const uint8_t low = vram[address];
-    const uint8_t high = vram[(address + 8) & 0x3FFF];
+    uint8_t low = vram[address];
+    uint8_t high = vram[(address + 8) & 0x3FFF];
+    if (attributes & 0x40) {
+      low = kReversed[low];
+      high = kReversed[high];
+    }
     const bool front = (attributes & 0x20) == 0;
     const uint8_t flags = static_cast<uint8_t>(kSpriteFound | (front ? kSpriteFront : 0) |
                                                ((attributes & 0x04) ? kSpriteZero : 0));
-    for (uint32_t column = 0; column < 8; ++column) {
-      const uint32_t x = sprite[3] + column;
-      if (x > 255) break;
+    const uint8_t* colours = vram + 0x3F10 + 4 * (attributes & 3);
+    const uint32_t left = sprite[3];
+    if (left <= 248) {
+      const uint64_t lowBytes = kByteSpread[low];
+      const uint64_t highBytes = kByteSpread[high];
+      const uint64_t colour = lowBytes * colours[1] ^ highBytes * colours[2] ^
+                              (lowBytes & highBytes) * (colours[1] ^ colours[2] ^ colours[3]);
+      uint64_t seen, shown;
+      std::memcpy(&seen, spriteLineFlags + left, 8);
+      std::memcpy(&shown, spriteLineColour + left, 8);
+      static_assert(kSpriteFront == 2, "the front flag is bit 1 of each byte");
+      const uint64_t held = ((seen >> 1) & kEveryByte) * 0xFF;  // kSpriteFront in each byte
+      const uint64_t taken = kByteMask[low | high] & ~held;
+      const uint64_t now = (seen & kEveryByte * kSpriteZero) | kEveryByte * flags;
+      seen = (seen & ~taken) | (now & taken);
+      shown = (shown & ~taken) | (colour & taken);
+      std::memcpy(spriteLineFlags + left, &seen, 8);
+      std::memcpy(spriteLineColour + left, &shown, 8);
+      continue;
+    }
+    for (uint32_t column = 0; left + column <= 255; ++column) {
+      const uint32_t x = left + column;
       uint8_t& seen = spriteLineFlags[x];
       if (seen & kSpriteFront) continue;  // the walk stopped at an earlier entry
-      const uint32_t bit = (attributes & 0x40) ? column : 7 - column;
-      const uint32_t v = (((high >> bit) & 1) << 1) | ((low >> bit) & 1);
+      const uint32_t v = (((high >> (7 - column)) & 1) << 1) | ((low >> (7 - column)) & 1);
       if (v == 0) continue;
       seen = static_cast<uint8_t>((seen & kSpriteZero) | flags);
-      spriteLineColour[x] = vram[0x3F10 + 4 * (attributes & 3) + v];
+      spriteLineColour[x] = colours[v];
     }
   }
 }
