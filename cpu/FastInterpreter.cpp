@@ -145,6 +145,8 @@ template <bool kMarks, bool kAccess, bool kBoardIrq>
       if (pageMarked && marks->Marked(pc)) [[unlikely]]
         goto unrun;
     }
+    // The bytes as FetchInstruction reads them, written out so that the branch is on the offset
+    // itself: through FetchInstruction's pointer, null or not, nes15 cost 6 % more per frame.
     uint8_t opcode, b1, b2;
     if (offset < page.span) [[likely]] {
       opcode = page.base[offset];

@@ -101,8 +101,9 @@ inline std::string Run(const std::vector<uint8_t>& image, int instructions) {
     // Fast: one instruction's run, which does that accounting itself.
     fast.console->memory.runBudget = 1;
     const RunResult run = RunInstructions(*fast.console, limits);
-    if (limits.clock == nullptr || run.end == RunEnd::kJam)
-      fast.cpuCycles += run.end == RunEnd::kJam ? static_cast<uint64_t>(run.lastCycles) : run.cycles;
+    // A jam's cycles are counted by the caller, as are a run's without a clock to count on.
+    if (run.end == RunEnd::kJam) fast.cpuCycles += static_cast<uint64_t>(run.lastCycles);
+    if (limits.clock == nullptr) fast.cpuCycles += run.cycles;
     const bool ranOne = run.end == RunEnd::kJam ? run.instructions == 0 : run.instructions == 1;
     if (!ranOne) return "instruction " + std::to_string(i) + ": the fast run did not run one";
     if ((run.end == RunEnd::kJam) != jammed) return "instruction " + std::to_string(i) + ": jam";
