@@ -35,6 +35,20 @@ constexpr std::array<uint64_t, 256> MakeByteSpread() {
 }
 constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// 0xFF in the first n bytes (n <= 8), 0 in the others.
+constexpr uint64_t FirstBytes(uint32_t n) {
+  return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+}
+
+// 0xFF in each byte of `bytes` that equals `value`, 0 in the others (exact: no carry between
+// bytes).
+constexpr uint64_t EqualBytes(uint64_t bytes, uint8_t value) {
+  const uint64_t v = bytes ^ (kEveryByte * value);
+  const uint64_t high = ~(((v & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | v |
+                          0x7F7F7F7F7F7F7F7Full);
+  return (high >> 7) * 0xFF;
+}
 // The same with bytes of 0 or $FF.
 constexpr std::array<uint64_t, 256> MakeByteMask() {
   std::array<uint64_t, 256> table{};
@@ -424,19 +438,23 @@ void PPU::DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t vie
 // no entry covers has no flags there); `opaque` has a 1 byte where the background pattern is not
 // 0. The same decisions as SpritePixel.
 uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t backdrop) {
-  uint8_t row[8];
-  std::memcpy(row, &pixels, 8);
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint32_t at = x + k;
-    const uint8_t flags = spriteLineFlags[at];
-    if (flags == 0 || (at < 8 && !show_sprites_left)) continue;
-    if ((flags & kSpriteZero) && at != 255 && ((opaque >> (8 * k)) & 1)) HitSprite0(at, scanline);
-    if ((flags & kSpriteFront) || !show_background || row[k] == backdrop) {
-      row[k] = spriteLineColour[at];
-    }
-  }
-  std::memcpy(&pixels, row, 8);
-  return pixels;
+  // The eight columns at once, a byte each; x is a tile's first column, at most 248.
+  uint64_t flags, sprites;
+  std::memcpy(&flags, spriteLineFlags + x, 8);
+  std::memcpy(&sprites, spriteLineColour + x, 8);
+  static_assert(kSpriteFound == 1 && kSpriteFront == 2 && kSpriteZero == 4, "flag bits");
+  uint64_t found = (flags & kEveryByte) * 0xFF;
+  if (x < 8 && !show_sprites_left) found &= ~FirstBytes(8 - x);
+  if (found == 0) return pixels;
+  // Sprite 0 over an opaque background pixel, never at column 255: the first such column.
+  uint64_t hit = (flags >> 2) & kEveryByte & opaque & found;
+  if (x >= 248) hit &= ~(0xFFull << (8 * (255 - x)));
+  if (hit != 0) HitSprite0(x + static_cast<uint32_t>(std::countr_zero(hit)) / 8, scanline);
+  // A sprite in front, or any where the background is off or shows the backdrop's colour.
+  uint64_t shown = ~0ull;
+  if (show_background) shown = ((flags >> 1) & kEveryByte) * 0xFF | EqualBytes(pixels, backdrop);
+  shown &= found;
+  return (pixels & ~shown) | (sprites & shown);
 }
 
 // The palette cannot change during a run, and seldom between runs: its colours are worked out
