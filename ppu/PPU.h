@@ -64,29 +64,20 @@ class PPU {
   // result as as many Steps.
   void Run(uint32_t dots);
   void PassDots(uint32_t n);  // the counters only, at most to the next line's dot 0
-  // The background's colours for runs of tiles, worked out from the 16 background palette bytes
-  // it keeps a copy of: the palette cannot change during a run, and Run brings the table up to
-  // date only when the bytes differ from its copy, and then only the parts the changed bytes
-  // reach (a raster effect changes a byte or two per line).
+  // The background's colours for runs of tiles: the colour of each shift-register nibble
+  // (palette in bits 2-3, pattern bits in 0-1), from the 16 background palette bytes it keeps a
+  // copy of. The palette cannot change during a run; Run brings the table up to date when the
+  // bytes differ from its copy, which costs a raster palette write a 16-byte copy.
   struct TileColourTable {
-    void Build(const uint8_t* palette);   // from the 16 bytes at $3F00
-    void Update(const uint8_t* palette);  // the same result, from the table of the last bytes
+    void Update(const uint8_t* palette);  // from the 16 bytes at $3F00
     bool Matches(const uint8_t* palette) const;
     uint8_t source[16];
-    uint8_t byNibble[16];  // the colour of each shift-register nibble
-    uint64_t backdrop;     // the backdrop colour in every byte
-    // Per palette and pattern byte, eight pixels' shares of their colours, one byte each. The
-    // colours of a pattern row are low[l] ^ high[h] ^ any[l | h]: with c0 the backdrop and c1..c3
-    // the palette's colours, low holds c2 ^ c3 where l is set, high c1 ^ c3 where h is set, and
-    // any c1 ^ c2 ^ c3 where either is set and c0 elsewhere; so only `any` depends on the
-    // backdrop, and each colour reaches two or three of the tables.
-    struct Shares {
-      uint64_t low[256];
-      uint64_t high[256];
-      uint64_t any[256];
-    };
-    Shares shares[4];
+    uint8_t byNibble[16];  // nibbles whose pattern bits are 0 show the backdrop
   };
+  // How a run's tile pixels go from nibbles to colours: by byte shuffles where the processor has
+  // SSSE3 (the default there), else a byte at a time. Both give the same pixels; tests switch.
+  static bool ShuffleAvailable();
+  void SetTileShuffle(bool on);  // refused (left off) without SSSE3
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
   void RunPartialTile(uint32_t d, int s, uint32_t n);  // n dots inside one tile (PPUFastRun.cpp)
@@ -220,6 +211,7 @@ class PPU {
   TileColourTable tileColours;
   bool tileColoursKnown = false;
   void UpdateTileColours();  // PPUFastRun.cpp
+  bool tileShuffle = ShuffleAvailable();
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;

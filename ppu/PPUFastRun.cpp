@@ -57,72 +57,58 @@ constexpr std::array<uint64_t, 256> MakeByteMask() {
 }
 constexpr std::array<uint64_t, 256> kByteMask = MakeByteMask();
 
-// The eight bytes from byte `fine` on of the sixteen in `left` then `right`.
-[[gnu::always_inline]] inline uint64_t Window(uint64_t left, uint64_t right, uint32_t fineBits) {
-  // Two shifts on the right, so that fine X = 0 shifts by 64 without a shift of 64.
-  return (left >> fineBits) | ((right << (63 - fineBits)) << 1);
-}
-
-}  // namespace
-
-// A byte of a row is c0, c1, c2 or c3 by its pattern bits l and h. As
-// l * (c2 ^ c3) ^ h * (c1 ^ c3) ^ (l | h) * (c1 ^ c2 ^ c3) ^ !(l | h) * c0 the four cases come out
-// right, and since the spread bytes are 0 or 1 the products never carry between bytes. Each term
-// is kept in a table of its own per palette, so a changed colour is XORed into the tables whose
-// term it changes (as the difference of the old and new terms) instead of all of them rebuilt.
-void PPU::TileColourTable::Build(const uint8_t* palette) {
-  // The tables of an all-zero palette are all zero: from there the update puts in every colour.
-  std::memset(source, 0, sizeof source);
-  std::memset(shares, 0, sizeof shares);
-  Update(palette);
-}
-
-namespace {
-
-// Adds (bytes where the pattern byte has a bit set) x perBit ^ everywhere to a table: a raster
-// effect pays this per palette write, so where the processor has AVX2 it takes four entries at
-// a time.
-[[gnu::always_inline]] inline void XorTerm(uint64_t (&table)[256], uint64_t set, uint64_t all) {
-  for (uint32_t b = 0; b < 256; ++b) table[b] ^= (kByteMask[b] & set) ^ all;
-}
-[[gnu::target("avx2")]] void XorTermWide(uint64_t (&table)[256], uint64_t set, uint64_t all) {
-  XorTerm(table, set, all);
-}
-void XorTermNarrow(uint64_t (&table)[256], uint64_t set, uint64_t all) {
-  XorTerm(table, set, all);
-}
-
 }  // namespace
 
 void PPU::TileColourTable::Update(const uint8_t* palette) {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  const auto addTerm = [](uint64_t(&table)[256], uint8_t perBit, uint8_t everywhere) {
-    const uint64_t set = kEveryByte * perBit;
-    const uint64_t all = kEveryByte * everywhere;
-    (wide ? XorTermWide : XorTermNarrow)(table, set, all);
-  };
-  const uint8_t c0 = palette[0];
-  const uint8_t oldC0 = source[0];
-  for (uint32_t a = 0; a < 4; ++a) {
-    const uint8_t* was = source + 4 * a;
-    const uint8_t* now = palette + 4 * a;
-    Shares& table = shares[a];
-    const uint8_t low = static_cast<uint8_t>(was[2] ^ was[3] ^ now[2] ^ now[3]);
-    const uint8_t high = static_cast<uint8_t>(was[1] ^ was[3] ^ now[1] ^ now[3]);
-    const uint8_t any =
-        static_cast<uint8_t>(oldC0 ^ was[1] ^ was[2] ^ was[3] ^ c0 ^ now[1] ^ now[2] ^ now[3]);
-    if (low != 0) addTerm(table.low, low, 0);
-    if (high != 0) addTerm(table.high, high, 0);
-    if ((any | (oldC0 ^ c0)) != 0) addTerm(table.any, any, static_cast<uint8_t>(oldC0 ^ c0));
-  }
   std::memcpy(source, palette, sizeof source);
   for (uint32_t n = 0; n < 16; ++n) byNibble[n] = palette[(n & 3) != 0 ? n : 0];
-  backdrop = kEveryByte * c0;
 }
 
 bool PPU::TileColourTable::Matches(const uint8_t* palette) const {
   return std::memcmp(source, palette, sizeof source) == 0;
 }
+
+namespace {
+
+// A tile's palette in bits 2 and 3 of every byte, above the pattern bits.
+constexpr uint64_t kPaletteNibbles[4] = {0, kEveryByte * 4, kEveryByte * 8, kEveryByte * 12};
+
+// out[j] = byNibble[nibbles[j]] for j < width (a multiple of 8): sixteen pixels to a PSHUFB.
+// The builtin rather than the intrinsic, so the plain build needs no SSSE3 and this function
+// alone has it (it runs only where the processor does: PPU::ShuffleAvailable).
+[[gnu::target("ssse3")]] void ColourByShuffle(uint8_t* out, const uint8_t* nibbles,
+                                              uint32_t width, const uint8_t* byNibble) {
+  typedef char Bytes __attribute__((vector_size(16)));
+  Bytes table;
+  std::memcpy(&table, byNibble, sizeof table);
+  uint32_t j = 0;
+  for (; j + 16 <= width; j += 16) {
+    Bytes index;
+    std::memcpy(&index, nibbles + j, 16);
+    const Bytes colours = __builtin_ia32_pshufb128(table, index);
+    std::memcpy(out + j, &colours, 16);
+  }
+  if (j < width) {
+    Bytes index{};
+    std::memcpy(&index, nibbles + j, 8);
+    const Bytes colours = __builtin_ia32_pshufb128(table, index);
+    std::memcpy(out + j, &colours, 8);
+  }
+}
+
+void ColourByLookup(uint8_t* out, const uint8_t* nibbles, uint32_t width,
+                    const uint8_t* byNibble) {
+  for (uint32_t j = 0; j < width; ++j) out[j] = byNibble[nibbles[j] & 15];
+}
+
+}  // namespace
+
+bool PPU::ShuffleAvailable() {
+  static const bool available = __builtin_cpu_supports("ssse3");
+  return available;
+}
+
+void PPU::SetTileShuffle(bool on) { tileShuffle = on && ShuffleAvailable(); }
 
 // Moves the counters on by n dots, at most to the start of the next line, as StepSlow does.
 inline void PPU::PassDots(uint32_t n) {
@@ -212,8 +198,9 @@ void PPU::BuildSpriteLine(int y) {
 // the next tile's pixels: the latches as the run finds them are its first tile's.
 //
 // The pixels: the shift registers hold the tile being shown and, after each reload, the next
-// one; the eight pixels of a tile's dots are the sixteen of the two from fine X on. So each tile
-// is coloured once, eight bytes at a time, and the pixels are a window over two tiles' bytes.
+// one; the eight pixels of a tile's dots are the sixteen of the two from fine X on. So the
+// tiles' nibbles are laid out in a row once, the run's pixels are that row from fine X on, and
+// they are coloured together.
 uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours) {
   // No line fetches more tiles than this (32 visible, 2 ahead).
   static constexpr uint32_t kMaxTiles = 34;
@@ -258,58 +245,58 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
   uint8_t low = patternLowLatch, high = patternHighLatch, palette = attributeBits;
   uint8_t lastLow = low, lastHigh = high, lastPalette = palette;
   if (s >= 0 && d <= 249) {
-    // Before dot 257 of a visible line: the pixels too (see above: a window over two tiles).
-    const uint32_t fineBits = 8 * (loopy_x & 7);
-    uint32_t x = d - 1;
-    uint8_t* out = frame_buffer + s * 256 + x;
-    // The tile being shown: the upper half of the shift registers, nibble by nibble (its pixels
-    // may have come in under more than one attribute latch), with its opaque pixels as 1 bytes.
+    // Before dot 257 of a visible line: the pixels too. First each tile's nibbles (palette and
+    // pattern bits, a byte per pixel) in a row: the tile being shown (the upper half of the
+    // shift registers, nibble by nibble: its pixels may have come in under more than one
+    // attribute latch), then each tile fetched. The run's pixels are that row from fine X on.
+    alignas(16) uint8_t row[8 * (kMaxTiles + 1)];
     uint64_t shown = 0;
-    uint64_t shownOpaque = 0;
     for (uint32_t k = 0; k < 8; ++k) {
-      const uint32_t nibble = static_cast<uint32_t>(backgroundShift >> (60 - 4 * k)) & 15;
-      shown |= static_cast<uint64_t>(colours.byNibble[nibble]) << (8 * k);
-      shownOpaque |= static_cast<uint64_t>((nibble & 3) != 0) << (8 * k);
+      const uint64_t nibble = (backgroundShift >> (60 - 4 * k)) & 15;
+      shown |= nibble << (8 * k);
     }
-    // Sprites only where the line's list covers a column (none at all on most lines); the
-    // background off in the leftmost eight pixels only for a run from the line's start.
-    const bool sprites = show_sprites && lineSpriteCount != 0;
-    bool background = show_background && (x >= 8 || show_background_left);
-    bool spritesBuilt = false;
-    // The tile loop, with or without the sprite mixing (decided once for the run).
-    const auto draw = [&](auto withSprites) {
-      for (uint32_t i = 0; i < count; ++i, x += 8, out += 8) {
-        lastLow = low;
-        lastHigh = high;
-        lastPalette = palette;
-        fetch(low, high, palette);
-        const TileColourTable::Shares& share = colours.shares[lastPalette & 3];
-        const uint64_t next =
-            share.low[lastLow] ^ share.high[lastHigh] ^ share.any[lastLow | lastHigh];
-        uint64_t pixels = background ? Window(shown, next, fineBits) : colours.backdrop;
-        if constexpr (decltype(withSprites)::value) {
-          // Which pixels of the background are opaque matters only under sprites.
-          const uint64_t nextOpaque = kByteSpread[lastLow] | kByteSpread[lastHigh];
-          const uint32_t cover = static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & 0xFF;
-          if (cover != 0) {
-            if (!spritesBuilt) {
-              BuildSpriteLine(s);
-              spritesBuilt = true;
-            }
-            const uint64_t opaque = background ? Window(shownOpaque, nextOpaque, fineBits) : 0;
-            pixels = MixSprites(pixels, opaque, x, colours.byNibble[0]);
-          }
-          shownOpaque = nextOpaque;
+    std::memcpy(row, &shown, 8);
+    for (uint32_t i = 0; i < count; ++i) {
+      lastLow = low;
+      lastHigh = high;
+      lastPalette = palette;
+      fetch(low, high, palette);
+      const uint64_t nibbles = kByteSpread[lastLow] | (kByteSpread[lastHigh] << 1) |
+                               kPaletteNibbles[lastPalette & 3];
+      std::memcpy(row + 8 + 8 * i, &nibbles, 8);
+    }
+    // The background off: nibble 0, the backdrop (in the leftmost eight pixels only for a run
+    // from the line's start, which is where x is below 8).
+    const uint32_t x = d - 1;
+    const uint32_t width = 8 * count;
+    uint8_t* pixels = row + (loopy_x & 7);
+    if (!show_background) {
+      std::memset(pixels, 0, width);
+    } else if (x < 8 && !show_background_left) {
+      std::memset(pixels, 0, 8);
+    }
+    uint8_t* out = frame_buffer + s * 256 + x;
+    (tileShuffle ? ColourByShuffle : ColourByLookup)(out, pixels, width, colours.byNibble);
+    // Sprites only where the line's list covers a column (none at all on most lines).
+    if (show_sprites && lineSpriteCount != 0) {
+      bool spritesBuilt = false;
+      for (uint32_t i = 0; i < width; i += 8) {
+        const uint32_t column = x + i;
+        const uint32_t cover =
+            static_cast<uint32_t>(lineSpriteCover[column >> 6] >> (column & 63)) & 0xFF;
+        if (cover == 0) continue;
+        if (!spritesBuilt) {
+          BuildSpriteLine(s);
+          spritesBuilt = true;
         }
-        std::memcpy(out, &pixels, 8);
-        shown = next;
-        background = show_background;
+        // Which background pixels are opaque: pattern bits not 0.
+        uint64_t nibbles, colour;
+        std::memcpy(&nibbles, pixels + i, 8);
+        std::memcpy(&colour, out + i, 8);
+        const uint64_t opaque = (nibbles | (nibbles >> 1)) & kEveryByte;
+        colour = MixSprites(colour, opaque, column, colours.byNibble[0]);
+        std::memcpy(out + i, &colour, 8);
       }
-    };
-    if (sprites) {
-      draw(std::true_type{});
-    } else {
-      draw(std::false_type{});
     }
   } else {
     for (uint32_t i = 0; i < count; ++i) {
@@ -460,11 +447,9 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
 // The palette cannot change during a run, and seldom between runs: its colours are worked out
 // again only when it did, and then only where it did.
 inline void PPU::UpdateTileColours() {
-  if (!tileColoursKnown) [[unlikely]] {
-    tileColours.Build(vram + 0x3F00);
-    tileColoursKnown = true;
-  } else if (!tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
+  if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
     tileColours.Update(vram + 0x3F00);
+    tileColoursKnown = true;
   }
 }
 

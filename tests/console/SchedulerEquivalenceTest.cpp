@@ -71,6 +71,9 @@ TEST_P(SchedulerEquivalence, CatchUpMatchesTheReferenceAfterEveryFrame) {
 
   int resetCountdown = -1;
   for (int frame = 0; frame < kFrames; ++frame) {
+    // Odd frames colour the catch-up side's tiles a byte at a time instead of by byte shuffle,
+    // so that both ways are held to the reference.
+    fast.console->ppu.SetTileShuffle(frame % 2 == 0);
     bool ran = false;
     ASSERT_EQ(consolediff::RunFrameOnBoth(reference, fast, PadAt(frame), ran), "")
         << path << ", frame " << frame;
