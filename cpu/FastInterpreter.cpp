@@ -1,5 +1,6 @@
 #include "cpu/FastInterpreter.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cartridge/CycleIrq.h"
@@ -80,6 +81,44 @@ template <int kCycles, AddressingMode kMode, bool kAccess, bool kStack, bool kVe
   cpu.jumped = false;
   operation(cpu);
   return CompleteInstruction(cpu, kMode, kCycles, crossed, length, pc);
+}
+
+// A loop of two instructions waiting on $2002: `BIT $2002` or `LDA $2002` (or a mirror), then a
+// branch back to it, just taken with `branchCycles`; cpu.PC is the read. While its reads are
+// answered ahead (StatusSettled: the dots owed cannot reach a change of a status bit) and give
+// the registers they already hold, an iteration changes nothing but the clock, so the
+// iterations up to the last read still answered ahead are counted at once, within the run's
+// budget. Returns how many; each is the read's 4 cycles and the branch's.
+uint32_t SettledPolls(const FastCpu& cpu, const CodePage& page, int branchCycles) {
+  const uint16_t offset = static_cast<uint16_t>(cpu.PC - page.first);
+  if (offset >= page.span) return 0;
+  const uint8_t* code = page.base + offset;
+  const uint8_t opcode = code[0];
+  const uint16_t address = static_cast<uint16_t>(code[1] | code[2] << 8);
+  if ((opcode != 0x2C && opcode != 0xAD) || (address & 0xE007) != 0x2002) return 0;
+  Memory& memory = cpu.memory;
+  if (memory.ppuLink == nullptr || memory.events != nullptr || memory.ppuDebt == 0) return 0;
+  const PPU& ppu = *memory.ppuLink;
+  // A read clears vertical blank: with it set, the next read would differ from the one after.
+  if (ppu.vblank) return 0;
+  const uint8_t status = static_cast<uint8_t>(ppu.sprite0_hit << 6 | ppu.sprite_overflow << 5);
+  uint8_t p = cpu.P & ~(kFlagN | kFlagZ);
+  if (opcode == 0xAD) {
+    if (cpu.A != status) return 0;
+    p |= status == 0 ? kFlagZ : 0;
+  } else {
+    p = (p & ~kFlagV) | (status & kFlagV) | ((cpu.A & status) == 0 ? kFlagZ : 0);
+  }
+  if (p != cpu.P) return 0;  // the read would change the flags the branch tests
+  if (memory.statusQuiet <= 0) memory.statusQuiet = ppu.StatusQuietDots();
+  // Read j (from 0) comes with a debt of ppuDebt + j * iteration cycles: answered ahead while
+  // three times that stays below statusQuiet.
+  const int32_t iteration = 4 + branchCycles;
+  const int32_t room = memory.statusQuiet - 1 - 3 * static_cast<int32_t>(memory.ppuDebt);
+  if (room < 0) return 0;
+  const int32_t settled = room / (3 * iteration) + 1;
+  const int32_t budget = (memory.runBudget - 1) / iteration;  // the run goes on after them
+  return static_cast<uint32_t>(std::max(0, std::min(settled, budget)));
 }
 
 void WriteBack(const FastCpu& cpu, CPU_interpreter& console) {
@@ -172,8 +211,15 @@ template <bool kMarks, bool kAccess, bool kBoardIrq>
       if (c == kNotRun) goto unrun;                                                      \
     }                                                                                    \
     if constexpr (std::string_view(#operation) == "KIL") goto jam;                         \
-    if constexpr (code == 0x4C || mode == Relative) {                                    \
+    if constexpr (code == 0x4C) {                                                        \
       if (cpu.PC == pc) goto idle;                                                       \
+    }                                                                                    \
+    if constexpr (mode == Relative) {                                                    \
+      /* One test for both: to itself (0), or to a 3-byte instruction before it (3). */  \
+      if (const uint16_t back = static_cast<uint16_t>(pc - cpu.PC); back <= 3) {         \
+        if (back == 0) goto idle;                                                        \
+        if (!kMarks && !kBoardIrq && back == 3) goto poll;                               \
+      }                                                                                  \
     }                                                                                    \
     break;
       VELMORA_OPCODES(VELMORA_CASE)
@@ -188,6 +234,16 @@ template <bool kMarks, bool kAccess, bool kBoardIrq>
   idle:
     if (finish()) end = RunEnd::kIdle;
     break;
+  [[maybe_unused]] poll:
+    if (!finish()) break;
+    if (const uint32_t polls = SettledPolls(cpu, page, c); polls != 0) {
+      const uint32_t spent = polls * static_cast<uint32_t>(4 + c);
+      cycles += spent;
+      count += 2 * polls;
+      memory.ppuDebt += spent;
+      memory.runBudget -= static_cast<int32_t>(spent);
+    }
+    continue;
   jam:
     end = RunEnd::kJam;
     break;
