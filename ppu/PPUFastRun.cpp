@@ -387,11 +387,8 @@ void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
             : 0;
     if (cover == 0) {
       uint8_t* out = frame_buffer + s * 256 + x;
-      const uint8_t* palette = vram + 0x3F00;
-      for (uint32_t j = 0; j < n; ++j, view <<= 4) {
-        const uint32_t nibble = static_cast<uint32_t>(view >> 60);
-        out[j] = palette[(nibble & 3) != 0 ? nibble : 0];
-      }
+      const uint8_t* colour = tileColours.byNibble;  // brought up to date by Run
+      for (uint32_t j = 0; j < n; ++j, view <<= 4) out[j] = colour[view >> 60];
     } else {
       DrawPartialTileWithSprites(x, s, n, view, cover);
     }
@@ -516,6 +513,7 @@ void PPU::Run(uint32_t dots) {
       // A run that starts or ends inside a tile: the part of that tile it covers.
       const uint32_t tileLast = ((d - 1) | 7) + 1;
       const uint32_t n = std::min(dots, tileLast - d + 1);
+      UpdateTileColours();
       RunPartialTile(d, s, n);
       dots -= n;
       continue;
