@@ -1,6 +1,7 @@
 #include "cpu/FastInterpreter.h"
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 
 #include "cartridge/CycleIrq.h"
@@ -83,42 +84,88 @@ template <int kCycles, AddressingMode kMode, bool kAccess, bool kStack, bool kVe
   return CompleteInstruction(cpu, kMode, kCycles, crossed, length, pc);
 }
 
-// A loop of two instructions waiting on $2002: `BIT $2002` or `LDA $2002` (or a mirror), then a
-// branch back to it, just taken with `branchCycles`; cpu.PC is the read. While its reads are
-// answered ahead (StatusSettled: the dots owed cannot reach a change of a status bit) and give
-// the registers they already hold, an iteration changes nothing but the clock, so the
-// iterations up to the last read still answered ahead are counted at once, within the run's
-// budget. Returns how many; each is the read's 4 cycles and the branch's.
-uint32_t SettledPolls(const FastCpu& cpu, const CodePage& page, int branchCycles) {
+// How many iterations of a waiting loop may be counted at once, and each one's cycles.
+struct IdleLoop {
+  uint32_t iterations = 0;
+  int32_t cycles = 0;
+};
+
+// A loop of two instructions that only reads: a load, compare or BIT of one address (page zero
+// or absolute), then a branch back to it, just taken with `branchCycles`; cpu.PC is the read,
+// `length` bytes before the branch. When the byte read gives the registers they already hold, an
+// iteration changes nothing but the clock for as long as that byte stays the same: memory
+// (work RAM, cartridge RAM, PRG) cannot change during a run, and $2002 (or a mirror) while its
+// reads are answered ahead (StatusSettled: the dots owed cannot reach a change of a status bit)
+// and vertical blank is clear (a read clears it). Those iterations are counted at once, within
+// the run's budget, which stays above 0 for the run to go on.
+IdleLoop IdleIterations(const FastCpu& cpu, const CodePage& page, uint16_t length,
+                        int branchCycles) {
   const uint16_t offset = static_cast<uint16_t>(cpu.PC - page.first);
-  if (offset >= page.span) return 0;
+  if (offset >= page.span) return {};
   const uint8_t* code = page.base + offset;
   const uint8_t opcode = code[0];
-  const uint16_t address = static_cast<uint16_t>(code[1] | code[2] << 8);
-  if ((opcode != 0x2C && opcode != 0xAD) || (address & 0xE007) != 0x2002) return 0;
-  Memory& memory = cpu.memory;
-  if (memory.ppuLink == nullptr || memory.events != nullptr || memory.ppuDebt == 0) return 0;
-  const PPU& ppu = *memory.ppuLink;
-  // A read clears vertical blank: with it set, the next read would differ from the one after.
-  if (ppu.vblank) return 0;
-  const uint8_t status = static_cast<uint8_t>(ppu.sprite0_hit << 6 | ppu.sprite_overflow << 5);
-  uint8_t p = cpu.P & ~(kFlagN | kFlagZ);
-  if (opcode == 0xAD) {
-    if (cpu.A != status) return 0;
-    p |= status == 0 ? kFlagZ : 0;
-  } else {
-    p = (p & ~kFlagV) | (status & kFlagV) | ((cpu.A & status) == 0 ? kFlagZ : 0);
+  // Bits 2-3 of these opcodes: 1 page zero, 3 absolute. The rest names the operation.
+  const bool absolute = (opcode & 0x0C) == 0x0C;
+  switch (opcode & ~0x08) {
+    case 0xA5: case 0xA6: case 0xA4:  // LDA, LDX, LDY
+    case 0xC5: case 0xE4: case 0xC4:  // CMP, CPX, CPY
+    case 0x24:                        // BIT
+      break;
+    default:
+      return {};
   }
-  if (p != cpu.P) return 0;  // the read would change the flags the branch tests
-  if (memory.statusQuiet <= 0) memory.statusQuiet = ppu.StatusQuietDots();
-  // Read j (from 0) comes with a debt of ppuDebt + j * iteration cycles: answered ahead while
-  // three times that stays below statusQuiet.
-  const int32_t iteration = 4 + branchCycles;
-  const int32_t room = memory.statusQuiet - 1 - 3 * static_cast<int32_t>(memory.ppuDebt);
-  if (room < 0) return 0;
-  const int32_t settled = room / (3 * iteration) + 1;
-  const int32_t budget = (memory.runBudget - 1) / iteration;  // the run goes on after them
-  return static_cast<uint32_t>(std::max(0, std::min(settled, budget)));
+  if (length != (absolute ? 3 : 2)) return {};
+  const uint16_t address = static_cast<uint16_t>(absolute ? code[1] | code[2] << 8 : code[1]);
+  Memory& memory = cpu.memory;
+  uint8_t m;
+  int32_t settled = INT32_MAX;  // iterations whose reads give m
+  const int32_t cycles = (absolute ? 4 : 3) + branchCycles;
+  if (address < 0x2000) {
+    m = memory.ram[address & 0x07FF];
+  } else if ((address & 0xE007) == 0x2002) {
+    if (memory.ppuLink == nullptr || memory.events != nullptr || memory.ppuDebt == 0) return {};
+    const PPU& ppu = *memory.ppuLink;
+    if (ppu.vblank) return {};  // (a read leaves it clear: the loop's last read cleared it)
+    m = static_cast<uint8_t>(ppu.sprite0_hit << 6 | ppu.sprite_overflow << 5);
+    if (memory.statusQuiet <= 0) memory.statusQuiet = ppu.StatusQuietDots();
+    // Read j (from 0) comes with a debt of ppuDebt + j * cycles: answered ahead while three
+    // times that stays below statusQuiet.
+    const int32_t room = memory.statusQuiet - 1 - 3 * static_cast<int32_t>(memory.ppuDebt);
+    if (room < 0) return {};
+    settled = room / (3 * cycles) + 1;
+  } else if (address >= 0x6000) {
+    const CodePage data = CodePageAt(memory, address);  // memory read without side effects
+    if (data.span == 0) return {};
+    m = data.base[address - data.first];
+  } else {
+    return {};
+  }
+  // The registers after one more read must be the ones there are.
+  const auto compare = [&](uint8_t reg) {
+    const uint8_t p = cpu.P & ~(kFlagC | kFlagZ | kFlagN);
+    return static_cast<uint8_t>(p | (reg >= m ? kFlagC : 0) | (reg == m ? kFlagZ : 0) |
+                                ((reg - m) & kFlagN));
+  };
+  const auto load = [&](uint8_t reg) {
+    if (reg != m) return static_cast<uint8_t>(~cpu.P);  // surely different
+    return static_cast<uint8_t>((cpu.P & ~(kFlagZ | kFlagN)) | (m == 0 ? kFlagZ : 0) |
+                                (m & kFlagN));
+  };
+  uint8_t p;
+  switch (opcode & ~0x08) {
+    case 0xA5: p = load(cpu.A); break;
+    case 0xA6: p = load(cpu.X); break;
+    case 0xA4: p = load(cpu.Y); break;
+    case 0xC5: p = compare(cpu.A); break;
+    case 0xE4: p = compare(cpu.X); break;
+    case 0xC4: p = compare(cpu.Y); break;
+    default:  // BIT
+      p = static_cast<uint8_t>((cpu.P & ~(kFlagZ | kFlagV | kFlagN)) |
+                               ((cpu.A & m) == 0 ? kFlagZ : 0) | (m & (kFlagV | kFlagN)));
+  }
+  if (p != cpu.P) return {};
+  const int32_t budget = (memory.runBudget - 1) / cycles;
+  return {static_cast<uint32_t>(std::max(0, std::min(settled, budget))), cycles};
 }
 
 void WriteBack(const FastCpu& cpu, CPU_interpreter& console) {
@@ -150,6 +197,7 @@ template <bool kMarks, bool kAccess, bool kBoardIrq>
   [[maybe_unused]] const AddressMarks* marks = limits.marks;
   [[maybe_unused]] const AddressMarks* access = limits.accessMarks;
   [[maybe_unused]] bool pageMarked = true;  // until the first page is known
+  [[maybe_unused]] uint16_t back = 0;        // how far back a branch went
 
   // What follows every instruction that ran to its end: the PPU owes its dots before the next
   // one, and a board counter may raise a request. False when the run must end here.
@@ -215,10 +263,10 @@ template <bool kMarks, bool kAccess, bool kBoardIrq>
       if (cpu.PC == pc) goto idle;                                                       \
     }                                                                                    \
     if constexpr (mode == Relative) {                                                    \
-      /* One test for both: to itself (0), or to a 3-byte instruction before it (3). */  \
-      if (const uint16_t back = static_cast<uint16_t>(pc - cpu.PC); back <= 3) {         \
+      /* One test for both: to itself, or to the instruction before it (2 or 3 bytes). */ \
+      if (back = static_cast<uint16_t>(pc - cpu.PC); back <= 3) {                        \
         if (back == 0) goto idle;                                                        \
-        if (!kMarks && !kBoardIrq && back == 3) goto poll;                               \
+        if (!kMarks && !kBoardIrq && back >= 2) goto wait;                               \
       }                                                                                  \
     }                                                                                    \
     break;
@@ -234,12 +282,12 @@ template <bool kMarks, bool kAccess, bool kBoardIrq>
   idle:
     if (finish()) end = RunEnd::kIdle;
     break;
-  [[maybe_unused]] poll:
+  [[maybe_unused]] wait:
     if (!finish()) break;
-    if (const uint32_t polls = SettledPolls(cpu, page, c); polls != 0) {
-      const uint32_t spent = polls * static_cast<uint32_t>(4 + c);
+    if (const IdleLoop loop = IdleIterations(cpu, page, back, c); loop.iterations != 0) {
+      const uint32_t spent = loop.iterations * static_cast<uint32_t>(loop.cycles);
       cycles += spent;
-      count += 2 * polls;
+      count += 2 * loop.iterations;
       memory.ppuDebt += spent;
       memory.runBudget -= static_cast<int32_t>(spent);
     }
