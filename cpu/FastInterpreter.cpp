@@ -106,11 +106,16 @@ IdleLoop IdleIterations(const FastCpu& cpu, const CodePage& page, uint16_t lengt
   const uint8_t opcode = code[0];
   // Bits 2-3 of these opcodes: 1 page zero, 3 absolute. The rest names the operation.
   const bool absolute = (opcode & 0x0C) == 0x0C;
+  enum class Kind { kLoad, kCompare, kBit } kind;
+  uint8_t reg;  // the register loaded or compared (A for BIT)
   switch (opcode & ~0x08) {
-    case 0xA5: case 0xA6: case 0xA4:  // LDA, LDX, LDY
-    case 0xC5: case 0xE4: case 0xC4:  // CMP, CPX, CPY
-    case 0x24:                        // BIT
-      break;
+    case 0xA5: kind = Kind::kLoad; reg = cpu.A; break;     // LDA
+    case 0xA6: kind = Kind::kLoad; reg = cpu.X; break;     // LDX
+    case 0xA4: kind = Kind::kLoad; reg = cpu.Y; break;     // LDY
+    case 0xC5: kind = Kind::kCompare; reg = cpu.A; break;  // CMP
+    case 0xE4: kind = Kind::kCompare; reg = cpu.X; break;  // CPX
+    case 0xC4: kind = Kind::kCompare; reg = cpu.Y; break;  // CPY
+    case 0x24: kind = Kind::kBit; reg = cpu.A; break;      // BIT
     default:
       return {};
   }
@@ -120,9 +125,7 @@ IdleLoop IdleIterations(const FastCpu& cpu, const CodePage& page, uint16_t lengt
   uint8_t m;
   int32_t settled = INT32_MAX;  // iterations whose reads give m
   const int32_t cycles = (absolute ? 4 : 3) + branchCycles;
-  if (address < 0x2000) {
-    m = memory.ram[address & 0x07FF];
-  } else if ((address & 0xE007) == 0x2002) {
+  if ((address & 0xE007) == 0x2002) {
     if (memory.ppuLink == nullptr || memory.events != nullptr || memory.ppuDebt == 0) return {};
     const PPU& ppu = *memory.ppuLink;
     if (ppu.vblank) return {};  // (a read leaves it clear: the loop's last read cleared it)
@@ -133,35 +136,27 @@ IdleLoop IdleIterations(const FastCpu& cpu, const CodePage& page, uint16_t lengt
     const int32_t room = memory.statusQuiet - 1 - 3 * static_cast<int32_t>(memory.ppuDebt);
     if (room < 0) return {};
     settled = room / (3 * cycles) + 1;
-  } else if (address >= 0x6000) {
-    const CodePage data = CodePageAt(memory, address);  // memory read without side effects
+  } else {
+    // Work RAM, cartridge RAM or PRG, read without side effects; nothing else.
+    const CodePage data = CodePageAt(memory, address);
     if (data.span == 0) return {};
     m = data.base[address - data.first];
-  } else {
-    return {};
   }
   // The registers after one more read must be the ones there are.
-  const auto compare = [&](uint8_t reg) {
-    const uint8_t p = cpu.P & ~(kFlagC | kFlagZ | kFlagN);
-    return static_cast<uint8_t>(p | (reg >= m ? kFlagC : 0) | (reg == m ? kFlagZ : 0) |
-                                ((reg - m) & kFlagN));
-  };
-  const auto load = [&](uint8_t reg) {
-    if (reg != m) return static_cast<uint8_t>(~cpu.P);  // surely different
-    return static_cast<uint8_t>((cpu.P & ~(kFlagZ | kFlagN)) | (m == 0 ? kFlagZ : 0) |
-                                (m & kFlagN));
-  };
   uint8_t p;
-  switch (opcode & ~0x08) {
-    case 0xA5: p = load(cpu.A); break;
-    case 0xA6: p = load(cpu.X); break;
-    case 0xA4: p = load(cpu.Y); break;
-    case 0xC5: p = compare(cpu.A); break;
-    case 0xE4: p = compare(cpu.X); break;
-    case 0xC4: p = compare(cpu.Y); break;
+  switch (kind) {
+    case Kind::kLoad:
+      if (reg != m) return {};
+      p = static_cast<uint8_t>((cpu.P & ~(kFlagZ | kFlagN)) | (m == 0 ? kFlagZ : 0) |
+                               (m & kFlagN));
+      break;
+    case Kind::kCompare:
+      p = static_cast<uint8_t>((cpu.P & ~(kFlagC | kFlagZ | kFlagN)) | (reg >= m ? kFlagC : 0) |
+                               (reg == m ? kFlagZ : 0) | ((reg - m) & kFlagN));
+      break;
     default:  // BIT
       p = static_cast<uint8_t>((cpu.P & ~(kFlagZ | kFlagV | kFlagN)) |
-                               ((cpu.A & m) == 0 ? kFlagZ : 0) | (m & (kFlagV | kFlagN)));
+                               ((reg & m) == 0 ? kFlagZ : 0) | (m & (kFlagV | kFlagN)));
   }
   if (p != cpu.P) return {};
   const int32_t budget = (memory.runBudget - 1) / cycles;

@@ -387,7 +387,7 @@ void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
             : 0;
     if (cover == 0) {
       uint8_t* out = frame_buffer + s * 256 + x;
-      const uint8_t* colour = tileColours.byNibble;  // brought up to date by Run
+      const uint8_t* colour = tileColours.byNibble;  // brought up to date as Run starts
       for (uint32_t j = 0; j < n; ++j, view <<= 4) out[j] = colour[view >> 60];
     } else {
       DrawPartialTileWithSprites(x, s, n, view, cover);
@@ -442,7 +442,7 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
 }
 
 // The palette cannot change during a run, and seldom between runs: its colours are worked out
-// again only when it did, and then only where it did.
+// again, once at the start of a run, only when it did.
 inline void PPU::UpdateTileColours() {
   if (!tileColoursKnown || !tileColours.Matches(vram + 0x3F00)) [[unlikely]] {
     tileColours.Update(vram + 0x3F00);
@@ -452,6 +452,7 @@ inline void PPU::UpdateTileColours() {
 
 void PPU::Run(uint32_t dots) {
   inRun = true;
+  UpdateTileColours();
   while (dots != 0) {
     const uint32_t d = dot;
     const int s = scanline;
@@ -475,7 +476,6 @@ void PPU::Run(uint32_t dots) {
       // A whole visible line, in the order the cases below would take it: dot 0 (the sprite
       // list), the 32 tiles to dot 257 (with the next line's sprites and row), dot 257 (the
       // horizontal copy), horizontal blank, the next line's first two tiles, the last dots.
-      UpdateTileColours();
       Step();
       RunTiles(1, s, 32, tileColours);
       Step();
@@ -486,7 +486,6 @@ void PPU::Run(uint32_t dots) {
       continue;
     }
     if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
-      UpdateTileColours();
       if (s < 0 && d == 1) ClearStatusFlags();  // as in StepSlow
       const uint32_t last = d <= 249 ? 249 : 329;
       dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), tileColours);
@@ -513,7 +512,6 @@ void PPU::Run(uint32_t dots) {
       // A run that starts or ends inside a tile: the part of that tile it covers.
       const uint32_t tileLast = ((d - 1) | 7) + 1;
       const uint32_t n = std::min(dots, tileLast - d + 1);
-      UpdateTileColours();
       RunPartialTile(d, s, n);
       dots -= n;
       continue;
