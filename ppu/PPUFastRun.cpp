@@ -334,37 +334,19 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
 // tile costs in proportion to its dots. Within a tile the fetches only fill latches the pixels
 // of the same tile never read (its first dot's reload comes first), so they are made in one go
 // for the phases the dots cover. The pixels then come straight from the shift registers as the
-// dots would find them, and the registers move on by all but the last dot's shift at once.
-void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
+// dots would find them, and the registers move on by all the dots' shifts at once.
+[[gnu::always_inline]] inline void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
   // Bits 2 and 3 of every nibble: the attribute registers' bits.
   static constexpr uint64_t kAttributeBits = 0xCCCCCCCCCCCCCCCCull;
-  const uint32_t end = d + n;  // the first dot not run
   if (s < 0 && d == 1) ClearStatusFlags();
-  // The fetch phases covered, 1 to 8 (8 is the tile's last dot), each as its dot makes it.
-  const uint32_t first = ((d - 1) & 7) + 1;
-  const uint32_t last = first + n - 1;
-  switch (first) {
-    case 1:
-      FetchBackground(1);
-      [[fallthrough]];
-    case 2:
-    case 3:
-      if (last < 3) break;
-      FetchBackground(3);
-      [[fallthrough]];
-    case 4:
-    case 5:
-      if (last < 5) break;
-      FetchBackground(5);
-      [[fallthrough]];
-    case 6:
-    case 7:
-      if (last < 7) break;
-      FetchBackground(7);
-      [[fallthrough]];
-    default:
-      if (last == 8) FetchBackground(8);
-  }
+  // The fetch phases covered, bit p - 1 for phase p (8 is the tile's last dot), each made as its
+  // dot makes it.
+  const uint32_t covered = ((1u << n) - 1) << ((d - 1) & 7);
+  if (covered & 0x01) FetchBackground(1);
+  if (covered & 0x04) FetchBackground(3);
+  if (covered & 0x10) FetchBackground(5);
+  if (covered & 0x40) FetchBackground(7);
+  if (covered & 0x80) FetchBackground(8);
 
   // Each shift moves the nibbles one place on and gives the one reaching nibble 7 the attribute
   // latch's bits: after k shifts the nibbles from 8 - k to 7 have them.
@@ -382,25 +364,37 @@ void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
       view <<= 4 * (loopy_x & 7);
     }
     const uint32_t cover =
-        show_sprites && (x >= 8 || show_sprites_left)
+        show_sprites && lineSpriteCount != 0 && (x >= 8 || show_sprites_left)
             ? static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & ((1u << n) - 1)
             : 0;
     if (cover == 0) {
+      // Pixel j is nibble j of the view from the top; the last pixel first, falling through.
       uint8_t* out = frame_buffer + s * 256 + x;
       const uint8_t* colour = tileColours.byNibble;  // brought up to date as Run starts
-      for (uint32_t j = 0; j < n; ++j, view <<= 4) out[j] = colour[view >> 60];
+      switch (n) {
+        case 8: out[7] = colour[(view >> 32) & 15]; [[fallthrough]];
+        case 7: out[6] = colour[(view >> 36) & 15]; [[fallthrough]];
+        case 6: out[5] = colour[(view >> 40) & 15]; [[fallthrough]];
+        case 5: out[4] = colour[(view >> 44) & 15]; [[fallthrough]];
+        case 4: out[3] = colour[(view >> 48) & 15]; [[fallthrough]];
+        case 3: out[2] = colour[(view >> 52) & 15]; [[fallthrough]];
+        case 2: out[1] = colour[(view >> 56) & 15]; [[fallthrough]];
+        default: out[0] = colour[view >> 60];
+      }
     } else {
       DrawPartialTileWithSprites(x, s, n, view, cover);
     }
   }
-  // All shifts but the last at once, then the last as the dot makes it, with coarse X moving on
-  // after the tile's eighth dot.
-  const uint32_t k = n - 1;
-  const uint64_t reached = (((uint64_t{1} << (4 * k)) - 1) << 32) & kAttributeBits;
-  backgroundShift = ((backgroundShift << (4 * k)) & ~reached) | (latchEverywhere & reached);
-  ShiftBackground(end - 1);
+  // All the shifts at once, with coarse X moving on after the tile's eighth dot.
+  const uint64_t reached = (((uint64_t{1} << (4 * n)) - 1) << 32) & kAttributeBits;
+  backgroundShift = ((backgroundShift << (4 * n)) & ~reached) | (latchEverywhere & reached);
+  if (covered & 0x80) {  // into the horizontally next nametable after column 31
+    loopy_v = (loopy_v & 0x1F) == 0x1F ? static_cast<uint16_t>((loopy_v & 0xFFE0) ^ 0x0400)
+                                       : static_cast<uint16_t>(loopy_v + 1);
+  }
+  const uint32_t end = d + n;  // the first dot not run
   dot = end;
-  if (end - 1 == 256) {
+  if (end == 257) {
     EvaluateSprites(s);
     IncrementY();
   }
