@@ -72,6 +72,8 @@ bool Application::Init() {
   // SDL would put such a surface through a renderer of its own (OpenGL, often in software) that
   // uploads and draws the whole window on every update, whatever rectangles it is given.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The toolboxes are used beside a full-screen picture: a click in one must not minimize it.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
   window = CreateMainWindow();
   if (window == nullptr) return false;

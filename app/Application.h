@@ -105,11 +105,20 @@ class Application final : public ToolboxHost {
   void ClearMainWindow();
   // Repaints what the window shows (black or the last picture) with the menu bar over it.
   void RedrawMainWindow();
-  // Where the picture goes: the client area below the menu strip.
+  // Where the picture goes: in a window the client area below the menu strip (letterboxed there
+  // while Keep aspect ratio is checked); in full screen the whole screen letterboxed, the menu bar
+  // drawn over it when it shows.
   SDL_Rect PictureRect() const;
   // A new canvas texture after the renderer lost its textures; false (logged) when impossible.
   bool RecreateCanvas();
   uint32_t MainWindowID() const { return mainWindowId; }
+
+  // FullScreen.cpp: the main window over the whole desktop at the desktop's own resolution.
+  bool IsFullScreen() const;
+  // Enters or leaves full screen (no change of display mode), then checks or clears the menu item,
+  // hides the menu bar until the pointer reaches the top edge (or shows it again), logs the change
+  // and redraws. Leaving gives the window back its size from before.
+  void SetFullScreen(bool on);
 
   RunState state = RunState::Idle;
   SDL_Window* window = nullptr;
@@ -153,5 +162,6 @@ class Application final : public ToolboxHost {
   void ReplaceToolboxes();
 
   uint32_t mainWindowId = 0;
-  bool canvasShown = false;  // the window shows the canvas (not a black picture area)
+  SDL_Point windowedSize{0, 0};  // the main window's size before full screen; 0: leave it be
+  bool canvasShown = false;      // the window shows the canvas (not a black picture area)
 };

@@ -189,7 +189,7 @@ void Application::ResumeSound() {
 
 void Application::OnMenuCommand(const SDL_Event& event) {
   const int identifier = event.user.code;
-  if (identifier < kMenuOpen || identifier > kMenuProfiler) return;
+  if (identifier < kMenuOpen || identifier > kMenuLast) return;
   // A greyed item cannot be chosen, whichever way its command arrives (a click, a shortcut).
   if (!menu.IsEnabled(identifier)) return;
   Logger& log = Logger::Instance();
@@ -243,6 +243,16 @@ void Application::OnMenuCommand(const SDL_Event& event) {
         ApplyAudioPause();
         log.Info("Sound: disabled");
       }
+      break;
+    case kMenuFullScreen:
+      SetFullScreen(!IsFullScreen());
+      break;
+    case kMenuKeepAspect:
+      // Not kept anywhere: the next start shows the stretched picture again.
+      menu.CheckMenuItem(kMenuKeepAspect, !menu.IsChecked(kMenuKeepAspect));
+      log.Info(menu.IsChecked(kMenuKeepAspect) ? "Keep aspect ratio: on"
+                                               : "Keep aspect ratio: off");
+      RedrawMainWindow();
       break;
     default:
       ToggleToolbox(identifier);
@@ -336,7 +346,10 @@ void Application::OnKeyDown(const SDL_Event& event) {
   if (IsFor(dlgChips, windowID)) dlgChips->KeyDown(key);
   if (windowID != 0 && windowID == mainWindowId) {
     if (key == SDLK_ESCAPE) {
-      if (state == RunState::Running || state == RunState::Paused) {
+      // One level a press, as with menus: full screen first, then the game, then the program.
+      if (IsFullScreen()) {
+        SetFullScreen(false);
+      } else if (state == RunState::Running || state == RunState::Paused) {
         Close();
       } else if (state == RunState::Idle) {
         SDL_Event quit{};

@@ -1,6 +1,8 @@
 #include <SDL.h>
 
 #include "app/Application.h"
+#include "app/Letterbox.h"
+#include "app/MenuIds.h"
 #include "app/PresentFrame.h"
 #include "foundation/Logger.h"
 
@@ -8,8 +10,14 @@ SDL_Rect Application::PictureRect() const {
   int width = 0;
   int height = 0;
   if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &width, &height);
+  // In full screen the menu bar comes and goes over the picture rather than beside it, so the
+  // picture never jumps when the pointer reaches the top edge.
+  if (IsFullScreen()) return LetterboxRect(width, height);
   const int below = height > MenuBar::kHeight ? height - MenuBar::kHeight : 0;
-  return SDL_Rect{0, MenuBar::kHeight, width, below};
+  if (!menu.IsChecked(kMenuKeepAspect)) return SDL_Rect{0, MenuBar::kHeight, width, below};
+  SDL_Rect picture = LetterboxRect(width, below);
+  picture.y += MenuBar::kHeight;
+  return picture;
 }
 
 void Application::ShowFrame() {
@@ -34,7 +42,9 @@ void Application::RedrawMainWindow() {
   const SDL_Rect picture = PictureRect();
   if (canvasShown && canvas != nullptr && picture.h > 0)
     SDL_RenderCopy(renderer, canvas, nullptr, &picture);
-  menu.Draw(renderer, picture.w);
+  int width = 0;
+  SDL_GetRendererOutputSize(renderer, &width, nullptr);
+  menu.Draw(renderer, width);
   SDL_RenderPresent(renderer);
 }
 

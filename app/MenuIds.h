@@ -20,4 +20,7 @@ enum MenuId : int {
   kMenuEvents = 40015,
   kMenuChips = 40016,
   kMenuProfiler = 40017,
+  kMenuFullScreen = 40018,
+  kMenuKeepAspect = 40019,
+  kMenuLast = kMenuKeepAspect,  // the highest identifier above
 };

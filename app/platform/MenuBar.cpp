@@ -87,6 +87,27 @@ bool MenuBar::NeedsRedraw() const {
   return impl->needsRedraw;
 }
 
+void MenuBar::SetAutoHide(bool on) {
+  if (impl->autoHide == on) return;
+  impl->autoHide = on;
+  impl->revealed = false;
+  impl->needsRedraw = true;
+}
+
+bool MenuBar::IsShown() const {
+  return !impl->autoHide || impl->revealed || IsOpen();
+}
+
+void MenuBar::Impl::FollowPointer(std::optional<int> y) {
+  if (!autoHide) return;
+  // Shown from the very edge only, so that a game played with the pointer resting near the top
+  // is not covered; once shown, the whole strip keeps it so the titles can be reached.
+  const bool now = y && (*y < kRevealEdge || (revealed && *y >= 0 && *y < kHeight));
+  if (now == revealed) return;
+  revealed = now;
+  if (openTop < 0) needsRedraw = true;  // an open menu shows the strip either way
+}
+
 bool MenuBar::HandleEvent(const SDL_Event& event, uint32_t mainWindowID) {
   impl->mainWindowID = mainWindowID;
   switch (event.type) {
@@ -96,15 +117,19 @@ bool MenuBar::HandleEvent(const SDL_Event& event, uint32_t mainWindowID) {
         if (IsOpen()) impl->CloseAll();
         return false;
       }
+      if (!IsShown()) return false;  // a hidden strip leaves the click to the window
       return impl->Press(event.button.x, event.button.y);
     case SDL_MOUSEBUTTONUP: {
       if (event.button.windowID != mainWindowID) return false;
-      const bool consumed = IsOpen() || (event.button.y >= 0 && event.button.y < kHeight);
+      const bool consumed =
+          IsOpen() || (IsShown() && event.button.y >= 0 && event.button.y < kHeight);
       impl->Release(event.button.x, event.button.y);
       return consumed;
     }
     case SDL_MOUSEMOTION:
-      if (event.motion.windowID != mainWindowID || !IsOpen()) return false;
+      if (event.motion.windowID != mainWindowID) return false;
+      impl->FollowPointer(event.motion.y);
+      if (!IsOpen()) return false;
       impl->Hover(event.motion.x, event.motion.y);
       return true;
     case SDL_KEYDOWN: {
@@ -125,9 +150,22 @@ bool MenuBar::HandleEvent(const SDL_Event& event, uint32_t mainWindowID) {
         }
         return true;
       }
+      // Alt+Return is what many programs use for full screen, F11 what browsers use: both toggle
+      // it, as the item does.
+      const bool altOnly = (mod & KMOD_ALT) && !(mod & (KMOD_CTRL | KMOD_GUI));
+      if ((key == SDLK_F11 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) ||
+          (altOnly && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (!event.key.repeat) {
+          if (IsOpen()) impl->CloseAll();
+          PushCommand(kMenuFullScreen, mainWindowID);
+        }
+        return true;
+      }
       return false;
     }
     case SDL_WINDOWEVENT:
+      if (event.window.windowID == mainWindowID && event.window.event == SDL_WINDOWEVENT_LEAVE)
+        impl->FollowPointer(std::nullopt);
       if (event.window.windowID == mainWindowID && IsOpen() &&
           (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {

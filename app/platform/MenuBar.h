@@ -40,14 +40,23 @@ class MenuBar {
   std::string ItemText(int identifier) const;
 
   // Offers an event of the main window to the menu (mouse motion and buttons, Escape while a pop-up
-  // is open, which closes one level: the open sub-menu, else the menu; Ctrl+O and Ctrl+Q). Returns
-  // true when the menu consumed it; the caller then skips its own handling. Sets NeedsRedraw() when
-  // the look changed.
+  // is open, which closes one level: the open sub-menu, else the menu; Ctrl+O, Ctrl+Q, and F11 or
+  // Alt+Return for Full screen). Returns true when the menu consumed it; the caller then skips its
+  // own handling. Sets NeedsRedraw() when the look changed.
   bool HandleEvent(const SDL_Event& event, uint32_t mainWindowID);
   bool IsOpen() const;
   bool NeedsRedraw() const;
 
-  // Draws the strip and any open pop-up over whatever the renderer holds; clears NeedsRedraw().
+  // Auto-hide (the main window in full screen): the strip is hidden until the pointer reaches the
+  // window's top edge (the top kRevealEdge rows), then shown while the pointer stays over it or a
+  // menu is open. Hidden, it draws nothing and takes no clicks; its keys still work. Turning it on
+  // or off hides or shows the strip at once.
+  static constexpr int kRevealEdge = 2;
+  void SetAutoHide(bool on);
+  bool IsShown() const;
+
+  // Draws the strip and any open pop-up over whatever the renderer holds (nothing while hidden);
+  // clears NeedsRedraw().
   void Draw(SDL_Renderer* renderer, int windowWidth);
 
   // Where things are in the window, for tests and scripted clicks: a top-level title's rectangle

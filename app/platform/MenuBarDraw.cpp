@@ -99,6 +99,10 @@ void MenuBar::Impl::DrawPopup(SDL_Renderer* renderer, const MenuPopup& popup) {
 }
 
 void MenuBar::Draw(SDL_Renderer* renderer, int windowWidth) {
+  if (!IsShown()) {
+    impl->needsRedraw = false;
+    return;
+  }
   // Draw in window pixels whatever viewport or clip the caller uses for the picture.
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer, &viewport);

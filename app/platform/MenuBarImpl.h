@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,8 @@ struct MenuBar::Impl {
   bool needsRedraw = true;
   bool pressedOnTitle = false;  // the pop-up was opened by a press still held (drag to choose)
   uint32_t mainWindowID = 0;
+  bool autoHide = false;  // the strip shows only when revealed or open
+  bool revealed = false;  // the pointer came to the top edge and has stayed over the strip
   std::map<std::pair<std::string, bool>, SDL_Surface*> textSurfaces;  // (text, greyed)
 
   ~Impl();
@@ -83,6 +86,8 @@ struct MenuBar::Impl {
   bool Press(int x, int y);
   void Release(int x, int y);
   void Hover(int x, int y);
+  // Auto-hide: the pointer at y over the main window (or gone from it: nullopt).
+  void FollowPointer(std::optional<int> y);
   void Choose(const Item& item);
 
   // Drawing (MenuBarDraw.cpp).

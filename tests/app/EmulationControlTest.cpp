@@ -116,7 +116,7 @@ TEST_F(EmulationControl, GreyedItemsDoNothingWithoutAGame) {
 
 TEST_F(EmulationControl, IdentifiersOutsideTheMenuAreIgnored) {
   Load(ntscRom);
-  for (int identifier : {0, 39999, kMenuProfiler + 1, 40100, -1}) Command(identifier);
+  for (int identifier : {0, 39999, kMenuLast + 1, 40100, -1}) Command(identifier);
   EXPECT_EQ(app->state, RunState::Running);
   ExpectMenuFor(*app, true, false);
 }

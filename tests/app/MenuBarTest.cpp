@@ -170,6 +170,8 @@ TEST_F(MenuBarTest, StartsWithTheMainMenuTreeInItsNoGameState) {
       {kMenuResetSoft, "Reset (soft)", false, false},
       {kMenuResetHard, "Reset (hard)", false, false},
       {kMenuSound, "Enabled", true, true},
+      {kMenuFullScreen, "Full screen\tF11", true, false},
+      {kMenuKeepAspect, "Keep aspect ratio", true, false},
       {kMenuOAM, "OAM", true, false},
       {kMenuPalette, "Palette", true, false},
       {kMenuNametable, "Nametable", true, false},
@@ -347,6 +349,103 @@ TEST_F(MenuBarTest, CtrlOAndCtrlQDeliverOpenAndCloseOnlyWhenEnabled) {
   Key(SDLK_o, KMOD_LCTRL);
   Key(SDLK_o, KMOD_LCTRL | KMOD_LALT);
   EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(MenuBarTest, F11AndAltReturnDeliverFullScreenOncePerPress) {
+  const struct {
+    SDL_Keycode key;
+    uint16_t mod;
+    uint8_t repeat;
+    bool delivered;
+  } cases[] = {
+      {SDLK_F11, KMOD_NONE, 0, true},
+      {SDLK_F11, KMOD_LSHIFT, 0, true},
+      {SDLK_RETURN, KMOD_LALT, 0, true},
+      {SDLK_RETURN, KMOD_RALT, 0, true},
+      {SDLK_KP_ENTER, KMOD_LALT, 0, true},
+      {SDLK_F11, KMOD_NONE, 1, false},  // auto-repeat of a held key
+      {SDLK_RETURN, KMOD_LALT, 1, false},
+      {SDLK_RETURN, KMOD_NONE, 0, false},
+      {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, 0, false},
+      {SDLK_F11, KMOD_LCTRL, 0, false},
+      {SDLK_F11, KMOD_LALT, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << SDL_GetKeyName(c.key) << " mod " << c.mod << " repeat " << int(c.repeat));
+    const bool consumed = Key(c.key, c.mod, c.repeat);
+    const std::vector<Command> commands = Commands();
+    ASSERT_EQ(commands.size(), c.delivered ? 1u : 0u);
+    if (c.delivered) {
+      EXPECT_TRUE(consumed);
+      EXPECT_EQ(commands[0].code, kMenuFullScreen);
+      EXPECT_EQ(commands[0].windowID, windowID);
+    }
+  }
+  // With a pop-up open, the key closes it as it delivers the command.
+  Click(Title("Options"));
+  Key(SDLK_F11);
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_EQ(Commands().size(), 1u);
+}
+
+TEST_F(MenuBarTest, AutoHiddenTheStripShowsFromTheTopEdgeUntilThePointerLeavesIt) {
+  const SDL_Rect strip{0, 0, 512, MenuBar::kHeight};
+  const auto drawn = [this, &strip] {
+    return Count(Render(), strip, [](Rgb p) { return !(p.r == 255 && p.g == 0 && p.b == 255); });
+  };
+  ASSERT_GT(drawn(), 0);
+  menu.SetAutoHide(true);
+  EXPECT_TRUE(menu.NeedsRedraw());
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_EQ(drawn(), 0);
+  EXPECT_FALSE(menu.NeedsRedraw()) << "drawing nothing is drawing it as it should look";
+
+  // Hidden, a click on a title is the window's; keys still reach the menu.
+  EXPECT_FALSE(Press(Title("File").x, 5));
+  EXPECT_FALSE(Release(Title("File").x, 5));
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_TRUE(Key(SDLK_o, KMOD_LCTRL));
+  EXPECT_EQ(Commands().size(), 1u);
+
+  const struct {
+    int y;
+    bool shown;
+  } path[] = {{10, false}, {0, true}, {19, true}, {20, false}, {1, true}, {300, false}};
+  bool before = false;
+  for (const auto& step : path) {
+    Move({100, step.y});
+    EXPECT_EQ(menu.IsShown(), step.shown) << step.y;
+    EXPECT_EQ(menu.NeedsRedraw(), step.shown != before) << step.y;
+    EXPECT_EQ(drawn() > 0, step.shown) << step.y;
+    before = step.shown;
+  }
+
+  // Shown, the strip works as ever; the open pop-up keeps it shown with the pointer away.
+  Move({100, 0});
+  EXPECT_TRUE(Click(Title("Help")));
+  EXPECT_TRUE(menu.IsOpen());
+  Move(Item("About"));
+  EXPECT_TRUE(menu.IsShown());
+  EXPECT_GT(drawn(), 0);
+  Click(Item("About"));
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_EQ(Commands().size(), 1u);
+
+  // The pointer leaving the window hides it; turning auto-hide off shows it for good.
+  Move({100, 0});
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.windowID = windowID;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  EXPECT_FALSE(menu.HandleEvent(leave, windowID));
+  EXPECT_FALSE(menu.IsShown());
+  menu.SetAutoHide(false);
+  EXPECT_TRUE(menu.IsShown());
+  Move({100, 300});
+  EXPECT_TRUE(menu.IsShown());
+  EXPECT_GT(drawn(), 0);
 }
 
 TEST_F(MenuBarTest, DrawsTheStripAndLeavesThePictureBelowAlone) {
