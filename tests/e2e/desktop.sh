@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the desktop program under a real X server (Xvfb): opens the demo ROM through
 # our menu bar and the GTK file chooser, plays it with the keyboard, checks picture, movement and
-# sound, opens the CPU toolbox (pause, two single steps) and the RAM toolbox (two digits typed over a
+# sound, goes to full screen with F11 and back with Escape (a letterboxed picture, the menu bar
+# hidden until the pointer reaches the top edge), opens the CPU toolbox (pause, two single steps) and the RAM toolbox (two digits typed over a
 # cell, then over a cell at $07xx after scrolling), raises the CPU toolbox from behind the RAM
 # toolbox with no input and checks it is drawn, stops the game at a breakpoint typed by label and
 # steps over, opens the Memory toolbox on the PPU palette, then leaves with Escape twice and checks
@@ -406,6 +407,85 @@ check_events_toolbox() {
 }
 # ---- end of Events toolbox -----------------------------------------------------------------------
 
+# ---- Full screen ---------------------------------------------------------------------------------
+# Brightest channel value (0-255) in a region (WxH+X+Y) of a screenshot: 0 when all of it is black.
+region_max() {
+  convert "$1" -crop "$2" +repage -depth 8 -format '%[fx:int(255*maxima)]' info:
+}
+
+# wait_geometry W H X Y: waits up to ten seconds for the main window to stand there at that size.
+wait_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  for _ in $(seq 100); do
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [[ $WIDTH -eq $1 && $HEIGHT -eq $2 && $X -eq $3 && $Y -eq $4 ]] && return 0
+    sleep 0.1
+  done
+  fail "the main window is ${WIDTH}x$HEIGHT at $X,$Y, not $1x$2 at $3,$4"
+}
+
+# F11 over the running game: the window covers the 1280x1024 screen and the picture keeps a
+# television's shape, 1024 * 128/105 = 1248 wide from x 16, with black bars left and right; the menu
+# bar shows only while the pointer is at the top edge. Escape gives back the window, where it was
+# and as large, with the game still running. Without a window manager nobody would carry out the
+# full-screen request: a stand-in answers that one request as a desktop's window manager does.
+check_full_screen() {
+  local wm=$build/e2e-tools/velmora-fullscreen-wm wm_pid strip colours
+  [[ -x $wm ]] || fail "no $wm (build first)"
+  "$wm" >"$out/fullscreen-wm.out" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    grep -q ready "$out/fullscreen-wm.out" && break
+    sleep 0.1
+  done
+  grep -q ready "$out/fullscreen-wm.out" || fail "the stand-in window manager did not start"
+
+  xdotool mousemove --window "$win" 300 250
+  xdotool windowfocus --sync "$win"
+  xdotool key --window "$win" F11
+  wait_log $'\]\tFull screen: on$' "F11 did not turn full screen on"
+  wait_geometry 1280 1024 0 0
+  sleep 1  # frames paint the new size
+  shot 5a-full-screen
+  [[ $(region_max "$out/5a-full-screen.png" 16x1024+0+0) -eq 0 ]] ||
+    fail "the left bar of the full-screen picture is not black"
+  [[ $(region_max "$out/5a-full-screen.png" 16x1024+1264+0) -eq 0 ]] ||
+    fail "the right bar of the full-screen picture is not black"
+  colours=$(convert "$out/5a-full-screen.png" -crop 1248x1024+16+0 +repage -format %k info:)
+  [[ $colours -ge 4 ]] || fail "the full-screen picture shows only $colours colours"
+  strip=$(count_colour "$out/5a-full-screen.png" 1280x20+0+0 '#F0F0F0')
+  [[ $strip -lt 100 ]] || fail "the menu bar shows in full screen without the pointer ($strip)"
+
+  # The pointer at the top edge brings the menu bar back over the picture.
+  xdotool mousemove 640 0
+  sleep 1
+  shot 5b-full-screen-menu
+  strip=$(count_colour "$out/5b-full-screen-menu.png" 1280x20+0+0 '#F0F0F0')
+  [[ $strip -gt 10000 ]] || fail "the menu bar did not show at the top edge ($strip pixels)"
+  xdotool mousemove 640 600
+
+  xdotool key --window "$win" Escape
+  wait_log $'\]\tFull screen: off$' "Escape did not leave full screen"
+  wait_geometry 512 500 542 20
+  grep -q $'\]\tEmulation closed$' "$bin/log.txt" && fail "Escape in full screen closed the game"
+  sleep 1
+  shot 5c-windowed
+  # Still running: Left moves the sprite.
+  xdotool keydown --window "$win" Left
+  sleep 1
+  xdotool keyup --window "$win" Left
+  sleep 0.5
+  shot 5d-moved-back
+  convert "$out/5c-windowed.png" -crop "$crop" +repage "$out/5c-picture.png"
+  convert "$out/5d-moved-back.png" -crop "$crop" +repage "$out/5d-picture.png"
+  changed=$(compare -metric AE "$out/5c-picture.png" "$out/5d-picture.png" null: 2>&1 || true)
+  [[ ${changed%% *} =~ ^[0-9]+$ && ${changed%% *} -gt 0 ]] ||
+    fail "after full screen the game did not answer Left ($changed)"
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+}
+# ---- end of full screen --------------------------------------------------------------------------
+
 win=$(wait_window '^Velmora$')
 sleep 1
 shot 1-started
@@ -437,6 +517,7 @@ changed=$(compare -metric AE "$out/4-picture.png" "$out/5-picture.png" null: 2>&
 [[ ${changed%% *} =~ ^[0-9]+$ ]] || fail "cannot compare screenshots: $changed"
 [[ ${changed%% *} -gt 0 ]] || fail "the picture did not change while Right was held"
 
+check_full_screen
 ppu_toolboxes
 check_debug_toolboxes
 check_raised_cpu_toolbox
