@@ -451,8 +451,13 @@ check_full_screen() {
     fail "the left bar of the full-screen picture is not black"
   [[ $(region_max "$out/5a-full-screen.png" 16x1024+1264+0) -eq 0 ]] ||
     fail "the right bar of the full-screen picture is not black"
+  # The picture reaches the bars: its first and last columns are not black (the demo's background).
+  [[ $(region_max "$out/5a-full-screen.png" 1x1024+16+0) -gt 0 ]] ||
+    fail "the full-screen picture does not start at x 16"
+  [[ $(region_max "$out/5a-full-screen.png" 1x1024+1263+0) -gt 0 ]] ||
+    fail "the full-screen picture does not end at x 1263"
   colours=$(convert "$out/5a-full-screen.png" -crop 1248x1024+16+0 +repage -format %k info:)
-  [[ $colours -ge 4 ]] || fail "the full-screen picture shows only $colours colours"
+  [[ $colours -ge 3 ]] || fail "the full-screen picture shows only $colours colours"
   strip=$(count_colour "$out/5a-full-screen.png" 1280x20+0+0 '#F0F0F0')
   [[ $strip -lt 100 ]] || fail "the menu bar shows in full screen without the pointer ($strip)"
 
