@@ -142,7 +142,7 @@ class Application final : public ToolboxHost {
   NES nes;
   // Attached to nes for the program's life; declared after it, so it goes first.
   Debugger debugger;
-  GameControllers controllers;  // their pad bits join the keyboard's
+  GameControllers controllers;  // player one's joins the keyboard; player two's is pad 2
   std::string romPath;          // the ROM last chosen by dialog or drop; the hard reset reloads it
 
   // Timestamp of the last dropped file handled; files dropped together share one, so only the

@@ -25,6 +25,11 @@ constexpr uint32_t kUnwantedEvents[] = {
     SDL_CONTROLLERSENSORUPDATE,
 };
 
+// What the log calls a controller's player.
+const char* PlayerText(int player) {
+  return player == 1 ? "player 1" : player == 2 ? "player 2" : "waiting";
+}
+
 }  // namespace
 
 bool GameControllers::Init() {
@@ -53,8 +58,11 @@ void GameControllers::OnDeviceAdded(int deviceIndex) {
     return;
   }
   const char* name = SDL_GameControllerName(controller);
-  open.push_back({controller, instance, name != nullptr ? name : "unnamed controller"});
-  Logger::Instance().Info("Game controller connected: %s", open.back().name.c_str());
+  Entry entry{controller, instance, name != nullptr ? name : "unnamed controller", 0};
+  entry.player = FreePlayer();
+  open.push_back(entry);
+  Logger::Instance().Info("Game controller connected: %s (%s)", entry.name.c_str(),
+                          PlayerText(entry.player));
 }
 
 void GameControllers::OnDeviceRemoved(SDL_JoystickID instance) {
@@ -64,10 +72,39 @@ void GameControllers::OnDeviceRemoved(SDL_JoystickID instance) {
   Logger::Instance().Info("Game controller removed: %s", entry->name.c_str());
   SDL_GameControllerClose(entry->controller);
   open.erase(entry);
+  AssignPlayers();
 }
 
-uint8_t GameControllers::PadByte() const {
-  return open.empty() ? 0 : ControllerPadByte(open.front().controller);
+void GameControllers::AssignPlayers() {
+  // The waiting controllers, longest waiting first, take the players that are free.
+  for (Entry& entry : open) {
+    if (entry.player != 0) continue;
+    entry.player = FreePlayer();
+    if (entry.player != 0) {
+      Logger::Instance().Info("Game controller %s now plays %s", entry.name.c_str(),
+                              PlayerText(entry.player));
+    }
+  }
+  if (open.size() == 1 && open.front().player != 1) {
+    open.front().player = 1;
+    Logger::Instance().Info("Game controller %s now plays %s", open.front().name.c_str(),
+                            PlayerText(1));
+  }
+}
+
+int GameControllers::FreePlayer() const {
+  for (int player = 1; player <= 2; ++player) {
+    const auto plays = [player](const Entry& entry) { return entry.player == player; };
+    if (std::none_of(open.begin(), open.end(), plays)) return player;
+  }
+  return 0;
+}
+
+uint8_t GameControllers::PadByte(int player) const {
+  for (const Entry& entry : open) {
+    if (entry.player == player) return ControllerPadByte(entry.controller);
+  }
+  return 0;
 }
 
 void GameControllers::Shutdown() {

@@ -132,8 +132,10 @@ uint8_t Application::KeyboardPadByte() const {
 
 void Application::RunFrameStep() {
   if (!nes.console) return;
-  // The keyboard and the first game controller play together.
-  nes.console->memory.controller = KeyboardPadByte() | controllers.PadByte();
+  // The keyboard and player one's game controller play together; player two has a controller
+  // only.
+  nes.console->memory.controller = KeyboardPadByte() | controllers.PadByte(1);
+  nes.console->memory.controller2 = controllers.PadByte(2);
   if (!nes.RunFrame()) {
     Close();  // the CPU jammed; the scheduler has said so
     return;

@@ -44,12 +44,24 @@ void Memory::Write(uint16_t address, uint8_t value) {
   BusWrite(*this, address, value);
 }
 
+namespace {
+
+// No strobe level: a $4016 write restarts the sequence at A (bit 7), and every read moves one
+// button on. Past Right the port reads 0 until the next write.
+uint8_t ShiftOut(uint8_t pad, uint8_t& shift) {
+  const uint8_t position = shift;
+  shift = static_cast<uint8_t>(shift - 1);
+  return position <= 7 ? (pad >> position) & 1 : 0;
+}
+
+}  // namespace
+
 uint8_t Memory::ReadController() {
-  // No strobe level: a $4016 write restarts the sequence at A (bit 7), and every read moves one
-  // button on. Past Right the port reads 0 until the next write.
-  const uint8_t position = controllerShift;
-  controllerShift = static_cast<uint8_t>(controllerShift - 1);
-  return position <= 7 ? (controller >> position) & 1 : 0;
+  return ShiftOut(controller, controllerShift);
+}
+
+uint8_t Memory::ReadController2() {
+  return ShiftOut(controller2, controller2Shift);
 }
 
 void Memory::WriteIO(uint16_t address, uint8_t value) {
@@ -58,7 +70,9 @@ void Memory::WriteIO(uint16_t address, uint8_t value) {
     SpriteDMA(value);
     statusQuiet = 0;
   } else if (address == 0x4016) {
-    controllerShift = 7;  // the written value is not examined
+    // Both pads latch; the written value is not examined.
+    controllerShift = 7;
+    controller2Shift = 7;
   } else if (address <= 0x4017) {
     if (apuLink != nullptr) apuLink->WriteRegister(address, value);
   } else if (address >= 0x4020 && lowWrites) {

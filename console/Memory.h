@@ -24,8 +24,9 @@ class Memory {
   static constexpr uint8_t kPeekPlaceholder = 0x00;
 
   // The slower paths of region 2 (console/Memory.cpp); the fast paths are in MemoryInline.h.
-  uint8_t ReadController();                       // a read of $4016
-  void WriteIO(uint16_t address, uint8_t value);  // any write to $4000-$5FFF
+  uint8_t ReadController();                        // a read of $4016
+  uint8_t ReadController2();                       // a read of $4017
+  void WriteIO(uint16_t address, uint8_t value);   // any write to $4000-$5FFF
   [[gnu::noinline]] void SpriteDMA(uint8_t page);  // a write of page to $4014 (once a frame)
   // A write below $8000 that the board watches (lowWrites); true when RAM must not take it.
   [[gnu::noinline]] bool WriteBoardLow(uint16_t address, uint8_t value);
@@ -33,8 +34,12 @@ class Memory {
   [[gnu::noinline]] uint8_t ReadNoted(uint16_t address, uint8_t region);
   [[gnu::noinline]] void WriteNoted(uint16_t address, uint8_t value);
 
-  uint8_t controller = 0;          // game pad, bit 7..0 = A B Select Start Up Down Left Right
-  uint8_t controllerShift = 0;     // $4016 serial read position
+  uint8_t controller = 0;       // game pad, bit 7..0 = A B Select Start Up Down Left Right
+  uint8_t controllerShift = 0;  // $4016 serial read position
+  // The second pad, the same way through $4017; a $4016 write latches both. With no second pad
+  // (0), $4017 reads 0 as it always did.
+  uint8_t controller2 = 0;         // game pad 2, bits as for `controller`
+  uint8_t controller2Shift = 0;    // $4017 serial read position
   uint8_t ram[2048];               // work RAM
   uint8_t ramLock[2048];           // per-byte write lock, set by the RAM toolbox
   std::vector<uint8_t> sram;       // $6000-$7FFF, 8192 bytes

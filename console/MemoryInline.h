@@ -43,7 +43,8 @@ inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
     case 2:
       if (memory.events != nullptr) [[unlikely]]
         return memory.ReadNoted(address, region);
-      return address == 0x4016 ? memory.ReadController() : 0;
+      if (address == 0x4016) return memory.ReadController();
+      return address == 0x4017 ? memory.ReadController2() : 0;
     case 3:
       return memory.sram[address & 0x1FFF];
     default: {

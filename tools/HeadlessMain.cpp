@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
   if (!options.input.empty() && !input.Parse(options.input, error)) {
     return Fail(error, kExitNotLoaded);
   }
+  InputScript input2;
+  if (!options.input2.empty() && !input2.Parse(options.input2, error)) {
+    return Fail("--input2: " + error, kExitNotLoaded);
+  }
 
   // No log.txt unless asked for; errors always reach stderr. With a log file, the loader's INFO
   // and SUCCESS lines are wanted too.
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
   while (watch.limited ? watch.executed < watch.limit
                        : framesRun < static_cast<uint64_t>(options.frames)) {
     cpu.memory.controller = input.ControllerAt(framesRun);
+    cpu.memory.controller2 = input2.ControllerAt(framesRun);
     const bool ok = watched ? nes.RunFrame(BeforeInstruction, &watch) : nes.RunFrame();
     if (ok && nes.frame.inProgress && debugger.stop.reason == DebugStop::kBreakpoint) {
       std::fprintf(stderr, "velmora-headless: %s\n", debugger.StopText(cpu).c_str());

@@ -10,6 +10,7 @@ const char kHeadlessUsage[] =
     "  --pc HEX          after loading, set PC\n"
     "  --trace FILE|-    one line per instruction, before it executes\n"
     "  --input SCRIPT    pad state by frame, e.g. \"0:-,60:S,70:-,120:RA\" (A B s S U D L R)\n"
+    "  --input2 SCRIPT   the second pad's state by frame, the same way (read through $4017)\n"
     "  --png FILE        the last frame as a 256x240 PNG\n"
     "  --hash            CRC-32 of the last frame's palette indices\n"
     "  --peek LIST       bytes at CPU addresses after the run, e.g. 6000,00F8\n"
@@ -105,8 +106,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
       options.pc = address;
     } else if (arg == "--trace") {
       if (!value(options.trace)) return false;
-    } else if (arg == "--input") {
-      if (!value(options.input)) return false;
+    } else if (arg == "--input" || arg == "--input2") {
+      if (!value(arg == "--input" ? options.input : options.input2)) return false;
     } else if (arg == "--png") {
       if (!value(options.png)) return false;
     } else if (arg == "--peek") {

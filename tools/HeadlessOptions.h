@@ -16,6 +16,7 @@ struct HeadlessOptions {
   std::optional<uint16_t> pc;            // start address after the reset
   std::string trace;                     // "-" for standard output
   std::string input;                     // pad script, see InputScript.h
+  std::string input2;                    // the second pad's script, the same way
   std::string png;
   bool hash = false;
   std::vector<uint16_t> peek;

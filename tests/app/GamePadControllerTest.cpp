@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/GamePad.h"
+#include "support/TestPaths.h"
 #include "tests/app/AppFixture.h"
 #include "toolbox/DlgCPU.h"
 #include "toolbox/DlgRAM.h"
@@ -73,6 +74,15 @@ class GamePadController : public AppFixture {
     app->nes.console->memory.controller = 0xA5;  // overwritten by every frame
     app->RunFrameStep();
     return app->nes.console->memory.controller;
+  }
+  // Both pads' bytes for the next frame, pad 1 in the high byte.
+  uint16_t PadsOfNextFrame() {
+    app->PumpEvents();
+    app->nes.console->memory.controller = 0xA5;  // both overwritten by every frame
+    app->nes.console->memory.controller2 = 0x5A;
+    app->RunFrameStep();
+    return static_cast<uint16_t>(app->nes.console->memory.controller << 8 |
+                                 app->nes.console->memory.controller2);
   }
 
   // The dummy video driver has no keyboard: keys are held in SDL's own state array, the one the
@@ -200,20 +210,23 @@ TEST_F(GamePadController, ControllersComeAndGoWhileAGameRuns) {
   ASSERT_NE(one, nullptr) << SDL_GetError();
   SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_A, 1);
   EXPECT_EQ(PadOfNextFrame(), 0x80);
-  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Pad One"), 1);
+  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Pad One (player 1)"), 1);
 
-  // A second pad waits while the first is connected.
+  // A second pad plays player two while the first is connected: player one's pad stays.
   SDL_Joystick* two = AttachHatPad("Velmora Pad Two");
   ASSERT_NE(two, nullptr) << SDL_GetError();
   SDL_JoystickSetVirtualButton(two, 3, 1);  // Start
   EXPECT_EQ(PadOfNextFrame(), 0x80);
-  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Pad Two"), 1);
+  EXPECT_EQ(app->nes.console->memory.controller2, 0x10);
+  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Pad Two (player 2)"), 1);
   EXPECT_EQ(app->controllers.Count(), 2u);
 
-  // Unplugging the first hands the pad to the second; the game runs on.
+  // Unplugging the first hands player one to the second, left alone; the game runs on.
   Detach(one);
   EXPECT_EQ(PadOfNextFrame(), 0x10);
+  EXPECT_EQ(app->nes.console->memory.controller2, 0x00);
   EXPECT_EQ(log.Count("INFO", "Game controller removed: Velmora Pad One"), 1);
+  EXPECT_EQ(log.Count("INFO", "Game controller Velmora Pad Two now plays player 1"), 1);
   EXPECT_EQ(app->state, RunState::Running);
 
   Detach(two);
@@ -227,7 +240,7 @@ TEST_F(GamePadController, APadConnectedWithoutAGamePlaysTheNextOne) {
   SDL_Joystick* pad = AttachPlainPad("Velmora Early Pad");
   ASSERT_NE(pad, nullptr) << SDL_GetError();
   app->PumpEvents();  // idle: the loop would wait for this event
-  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Early Pad"), 1);
+  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Early Pad (player 1)"), 1);
   // A repeated connect event for the same pad changes nothing.
   SDL_Event again{};
   again.type = SDL_CONTROLLERDEVICEADDED;
@@ -235,7 +248,7 @@ TEST_F(GamePadController, APadConnectedWithoutAGamePlaysTheNextOne) {
   SDL_PushEvent(&again);
   app->PumpEvents();
   EXPECT_EQ(app->controllers.Count(), 1u);
-  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Early Pad"), 1);
+  EXPECT_EQ(log.Count("INFO", "Game controller connected: Velmora Early Pad (player 1)"), 1);
 
   Load(ntscRom);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
@@ -288,4 +301,96 @@ TEST_F(GamePadController, KeysPlayOnlyWhileNoToolboxHasTheKeyboard) {
   EXPECT_EQ(app->nes.console->memory.ram[0], 0xAA);
   KeyState()[SDL_SCANCODE_A] = 0;
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+}
+
+TEST_F(GamePadController, TheSecondControllerPlaysPlayerTwo) {
+  Load(ntscRom);
+  SDL_Joystick* one = AttachPlainPad("Velmora Pad One");
+  ASSERT_NE(one, nullptr) << SDL_GetError();
+  SDL_Joystick* two = AttachHatPad("Velmora Pad Two");
+  ASSERT_NE(two, nullptr) << SDL_GetError();
+  EXPECT_EQ(PadsOfNextFrame(), 0x0000);
+
+  SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+  EXPECT_EQ(PadsOfNextFrame(), 0x0800);
+  SDL_JoystickSetVirtualHat(two, 0, SDL_HAT_LEFTDOWN);
+  SDL_JoystickSetVirtualButton(two, 0, 1);  // A
+  EXPECT_EQ(PadsOfNextFrame(), 0x0886);
+  SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+  EXPECT_EQ(PadsOfNextFrame(), 0x0086);
+
+  // The keyboard joins player one only.
+  HoldKey(SDL_SCANCODE_X);
+  EXPECT_EQ(PadsOfNextFrame(), 0x8086);
+  ReleaseKeys();
+  SDL_JoystickSetVirtualHat(two, 0, SDL_HAT_CENTERED);
+  SDL_JoystickSetVirtualButton(two, 0, 0);
+  EXPECT_EQ(PadsOfNextFrame(), 0x0000);
+
+  // A game sees both: the ROM of our tests keeps what it reads through $4016 and $4017.
+  Load((testpaths::TestRomDir() / "two_pads.nes").string());
+  SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickSetVirtualButton(two, 2, 1);  // Select
+  // Its NMI reads the pads from its fifth frame on.
+  for (int frame = 0; frame < 8; ++frame) EXPECT_EQ(PadsOfNextFrame(), 0x1020);
+  EXPECT_EQ(app->nes.console->memory.ram[0x10], 0x10);
+  EXPECT_EQ(app->nes.console->memory.ram[0x11], 0x20);
+}
+
+// Controllers keep their players as others come and go: a free player goes to the controller that
+// waited longest, or else to the next one connected; a controller left alone plays player one.
+TEST_F(GamePadController, PlayersFollowTheControllersAsTheyComeAndGo) {
+  Load(ntscRom);
+  // Each pad holds its own button: A on pad A, B on pad B, Start on pad C.
+  const struct {
+    const char* name;
+    SDL_GameControllerButton button;
+  } pads[] = {{"Velmora Pad A", SDL_CONTROLLER_BUTTON_A},
+              {"Velmora Pad B", SDL_CONTROLLER_BUTTON_B},
+              {"Velmora Pad C", SDL_CONTROLLER_BUTTON_START}};
+  SDL_Joystick* attached[3] = {nullptr, nullptr, nullptr};
+
+  const struct {
+    bool attach;
+    int pad;           // index into pads
+    uint16_t bytes;    // pad 1 and pad 2 after it
+    const char* line;  // the INFO line it adds
+  } steps[] = {
+      {true, 0, 0x8000, "Game controller connected: Velmora Pad A (player 1)"},
+      {true, 1, 0x8040, "Game controller connected: Velmora Pad B (player 2)"},
+      {true, 2, 0x8040, "Game controller connected: Velmora Pad C (waiting)"},
+      {false, 0, 0x1040, "Game controller Velmora Pad C now plays player 1"},
+      {false, 1, 0x1000, "Game controller removed: Velmora Pad B"},
+      {true, 0, 0x1080, "Game controller connected: Velmora Pad A (player 2)"},
+      {false, 2, 0x8000, "Game controller Velmora Pad A now plays player 1"},
+      {true, 1, 0x8040, "Game controller connected: Velmora Pad B (player 2)"},
+      {false, 0, 0x4000, "Game controller Velmora Pad B now plays player 1"},
+      {true, 2, 0x4010, "Game controller connected: Velmora Pad C (player 2)"},
+      {true, 0, 0x4010, "Game controller connected: Velmora Pad A (waiting)"},
+      {false, 2, 0x4080, "Game controller Velmora Pad A now plays player 2"},
+      {false, 1, 0x8000, "Game controller Velmora Pad A now plays player 1"},
+      {false, 0, 0x0000, "Game controller removed: Velmora Pad A"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.line);
+    const int before = log.Count("INFO", step.line);
+    if (step.attach) {
+      attached[step.pad] = AttachPlainPad(pads[step.pad].name);
+      ASSERT_NE(attached[step.pad], nullptr) << SDL_GetError();
+      SDL_JoystickSetVirtualButton(attached[step.pad], pads[step.pad].button, 1);
+    } else {
+      Detach(attached[step.pad]);
+      attached[step.pad] = nullptr;
+    }
+    EXPECT_EQ(PadsOfNextFrame(), step.bytes);
+    EXPECT_EQ(log.Count("INFO", step.line), before + 1);
+  }
+  EXPECT_EQ(app->controllers.Count(), 0u);
+  // Players changed only where a step says so.
+  int changes = 0;
+  for (size_t at = log.Text().find(" now plays "); at != std::string::npos;
+       at = log.Text().find(" now plays ", at + 1)) {
+    ++changes;
+  }
+  EXPECT_EQ(changes, 5);
 }

@@ -109,9 +109,11 @@ TEST_F(MainLoop, NoFrameRunsWhilePausedOrIdle) {
 TEST_F(MainLoop, TheGamePadByteReachesTheConsoleBeforeEachFrame) {
   Load(ntscRom);
   app->nes.console->memory.controller = 0xFF;
+  app->nes.console->memory.controller2 = 0xFF;
   app->RunFrameStep();
-  // No key is held on the dummy keyboard.
+  // No key is held on the dummy keyboard, and no controller is connected.
   EXPECT_EQ(app->nes.console->memory.controller, 0);
+  EXPECT_EQ(app->nes.console->memory.controller2, 0);
 }
 
 TEST_F(MainLoop, AJammedCpuClosesTheGame) {

@@ -40,6 +40,8 @@ TEST(ConsoleSnapshot, EveryPartOfTheConsoleIsCompared) {
       {"cpu.A", [](CPU_interpreter& c) { ++c.A; }},
       {"cpu.PC", [](CPU_interpreter& c) { ++c.PC; }},
       {"memory.controllerShift", [](CPU_interpreter& c) { ++c.memory.controllerShift; }},
+      {"memory.controller2", [](CPU_interpreter& c) { ++c.memory.controller2; }},
+      {"memory.controller2Shift", [](CPU_interpreter& c) { ++c.memory.controller2Shift; }},
       {"ram[0x7FF]", [](CPU_interpreter& c) { ++c.memory.ram[0x7FF]; }},
       {"ramLock[0x12]", [](CPU_interpreter& c) { c.memory.ramLock[0x12] ^= 1; }},
       {"sram[0x1FFF]", [](CPU_interpreter& c) { ++c.memory.sram[0x1FFF]; }},

@@ -21,6 +21,8 @@ TEST(Memory, PowerOnState) {
   auto memory = std::make_unique<Memory>();
   EXPECT_EQ(memory->controller, 0);
   EXPECT_EQ(memory->controllerShift, 0);
+  EXPECT_EQ(memory->controller2, 0);
+  EXPECT_EQ(memory->controller2Shift, 0);
   EXPECT_EQ(memory->Read(0x0008, 0), 0xF7);
   EXPECT_EQ(memory->Read(0x0009, 0), 0xEF);
   EXPECT_EQ(memory->Read(0x000A, 0), 0xDF);

@@ -23,6 +23,8 @@ TEST(Peek, GivesMemoryAsReadAndLeavesEveryRegisterAlone) {
   cpu.ppu.read_buffer = 0x5A;
   memory.controller = 0x81;
   memory.controllerShift = 3;
+  memory.controller2 = 0x42;
+  memory.controller2Shift = 5;
   memory.ram[0x0123] = 0x42;
   memory.sram[0x0456] = 0x24;
 
@@ -67,6 +69,7 @@ TEST(Peek, GivesMemoryAsReadAndLeavesEveryRegisterAlone) {
   EXPECT_EQ(cpu.ppu.loopy_v, 0x2345);
   EXPECT_EQ(cpu.ppu.read_buffer, 0x5A);
   EXPECT_EQ(memory.controllerShift, 3);
+  EXPECT_EQ(memory.controller2Shift, 5);
 }
 
 // Without a board, or with a board without PRG data, a peek is the placeholder and logs nothing.

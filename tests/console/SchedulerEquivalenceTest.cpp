@@ -75,7 +75,9 @@ TEST_P(SchedulerEquivalence, CatchUpMatchesTheReferenceAfterEveryFrame) {
     // so that both ways are held to the reference.
     fast.console->ppu.SetTileShuffle(frame % 2 == 0);
     bool ran = false;
-    ASSERT_EQ(consolediff::RunFrameOnBoth(reference, fast, PadAt(frame), ran), "")
+    // The second pad walks the same states half a cycle behind the first.
+    ASSERT_EQ(consolediff::RunFrameOnBoth(reference, fast, PadAt(frame), PadAt(frame + 96), ran),
+              "")
         << path << ", frame " << frame;
     if (!ran) break;  // both jammed alike
 

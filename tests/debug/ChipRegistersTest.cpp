@@ -240,6 +240,26 @@ TEST(ChipRegisters, PadShowsLatchedButtonsAndTheShiftPosition) {
        "0, next read: Right"},
       {"past Right", [](CPU_interpreter& c) { c.memory.controllerShift = 255; }, "", "shift",
        "255, reads 0 until a $4016 write"},
+      // Pad 2, read through $4017 and latched by the same $4016 write.
+      {"pad 2 unplugged", [](CPU_interpreter&) {}, "", "pad 2 buttons", "$00 none"},
+      {"pad 2 B, Left", [](CPU_interpreter& c) { c.memory.controller2 = 0x42; }, "",
+       "pad 2 buttons", "$42 B Left"},
+      {"pad 2 alone leaves pad 1", [](CPU_interpreter& c) { c.memory.controller2 = 0x42; }, "",
+       "buttons", "$00 none"},
+      {"pad 2 strobed, then read three times",
+       [](CPU_interpreter& c) {
+         Bus(c, 0x4016, 1);
+         for (int i = 0; i < 3; ++i) c.memory.Read(0x4017, 2);
+       },
+       "", "pad 2 shift", "4, next read: Start"},
+      {"pad 1 untouched by pad 2's reads",
+       [](CPU_interpreter& c) {
+         Bus(c, 0x4016, 1);
+         for (int i = 0; i < 3; ++i) c.memory.Read(0x4017, 2);
+       },
+       "", "shift", "7, next read: A"},
+      {"pad 2 past Right", [](CPU_interpreter& c) { c.memory.controller2Shift = 200; }, "",
+       "pad 2 shift", "200, reads 0 until a $4016 write"},
   };
   ExpectRows(cases, std::size(cases), Pad);
 }
@@ -260,7 +280,9 @@ TEST(ChipRegisters, DescribingTheChipsChangesNothingOnAnyBoard) {
     cpu.ppu.read_buffer = 0x5A;
     cpu.memory.controller = 0x81;
     cpu.memory.controllerShift = 3;  // a $4016 read would move it
-    nes.cpuCycles += 1000;           // board 69 would catch its counter up to this clock
+    cpu.memory.controller2 = 0x42;
+    cpu.memory.controller2Shift = 5;  // a $4017 read would move it
+    nes.cpuCycles += 1000;            // board 69 would catch its counter up to this clock
 
     const consolesnapshot::Snapshot before(cpu, nes.cpuCycles);
     const std::vector<ChipSection> sections = DescribeChips(cpu);
@@ -273,6 +295,7 @@ TEST(ChipRegisters, DescribingTheChipsChangesNothingOnAnyBoard) {
     EXPECT_EQ(sections[3].title, "Board");
     EXPECT_EQ(ValueOf(sections[0].rows, "  vblank"), "set");
     EXPECT_EQ(ValueOf(sections[2].rows, "shift"), "3, next read: Up");
+    EXPECT_EQ(ValueOf(sections[2].rows, "pad 2 shift"), "5, next read: Select");
     const std::string board = ValueOf(sections[3].rows, "board");
     EXPECT_EQ(board.substr(0, board.find(' ')), std::to_string(number)) << board;
   }

@@ -12,7 +12,7 @@
 //      frames run with the hook            times 64 (0: never)
 //   4  pad during frame 1              11  number of writes that follow (low 4 bits)
 //   5  pad during frame 2              12  writes: address low, address high, value; each
-//                                           through the bus before the first instruction
+//      (pad 2: byte 5, then byte 4)         through the bus before the first instruction
 //   then the program, copied to the start of every 8 KB of PRG data (every board's banks start
 //   there); reset vector $8000.
 #include <cstddef>
@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t samples[368];
   for (int frame = 0; running && frame < 2; ++frame) {
     cpu.memory.controller = data[4 + frame];
+    cpu.memory.controller2 = data[5 - frame];  // the same two bytes the other way round
     running = (data[3] & 0x08) ? nes.RunFrame(stophook::Observe, &hook) : nes.RunFrame();
     AudioCallback(&cpu.apu, samples, sizeof samples);
     for (int i = 0; running && frame == 0 && i < data[7]; ++i) running = nes.RunInstruction();

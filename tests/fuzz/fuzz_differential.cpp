@@ -82,9 +82,10 @@ void RunStep(Pair& pair, const uint8_t* step) {
     case 0:  // single steps
       for (int i = 0; i <= a % 64; ++i) pair.Both([](NES& nes) { return nes.RunInstruction(); });
       return;
-    case 1: {  // a whole frame with this pad
+    case 1: {  // a whole frame with these pads (a for pad 1, b for pad 2)
       bool ran = false;
-      const std::string difference = consolediff::RunFrameOnBoth(pair.reference, pair.fast, a, ran);
+      const std::string difference =
+          consolediff::RunFrameOnBoth(pair.reference, pair.fast, a, b, ran);
       if (!difference.empty()) Differ(difference);
       return;
     }
@@ -127,9 +128,10 @@ void RunStep(Pair& pair, const uint8_t* step) {
         return true;
       });
       return;
-    default:  // the pad
+    default:  // the pads
       pair.Both([&](NES& nes) {
         nes.console->memory.controller = a;
+        nes.console->memory.controller2 = b;
         return true;
       });
       return;

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       nes.scheduler = SchedulerMode::Reference;
     }
     nes.console->memory.controller = static_cast<uint8_t>(frame * 0x55);
+    nes.console->memory.controller2 = static_cast<uint8_t>(frame * 0x33);
     if (!nes.RunFrame() && frame < 3) frame = 2;
     AudioCallback(&nes.console->apu, samples, sizeof samples);
   }

@@ -93,7 +93,7 @@ TEST(PPUFrameStart, TheScrollingRomKeepsItsScrollUnderBothSchedulers) {
   fast.scheduler = SchedulerMode::CatchUp;
   for (int frame = 0; frame < 8; ++frame) {
     bool ran = false;
-    ASSERT_EQ(consolediff::RunFrameOnBoth(reference, fast, 0, ran), "") << "frame " << frame;
+    ASSERT_EQ(consolediff::RunFrameOnBoth(reference, fast, 0, 0, ran), "") << "frame " << frame;
     ASSERT_TRUE(ran);
   }
   for (const NES* nes : {&reference, &fast}) {

@@ -254,6 +254,8 @@ inline std::string FirstDifference(const NES& left, const NES& right) {
   d.Field("memory.ppuDebt", a.memory.ppuDebt, b.memory.ppuDebt);
   d.Field("memory.controller", a.memory.controller, b.memory.controller);
   d.Field("memory.controllerShift", a.memory.controllerShift, b.memory.controllerShift);
+  d.Field("memory.controller2", a.memory.controller2, b.memory.controller2);
+  d.Field("memory.controller2Shift", a.memory.controller2Shift, b.memory.controller2Shift);
   d.Bytes("ram", a.memory.ram, b.memory.ram, sizeof a.memory.ram);
   d.Bytes("ramLock", a.memory.ramLock, b.memory.ramLock, sizeof a.memory.ramLock);
   d.Field("sram size", a.memory.sram.size(), b.memory.sram.size());
@@ -267,12 +269,14 @@ inline std::string FirstDifference(const NES& left, const NES& right) {
   return d.first;
 }
 
-// One frame on both consoles with the same pad, then the comparison; "" when they ran alike and
+// One frame on both consoles with the same pads, then the comparison; "" when they ran alike and
 // agree, otherwise what differs. `ran` is false once both jammed. Both frame buffers are then
 // refilled as the hosts do, so that a pixel one renderer leaves undrawn shows next frame.
-inline std::string RunFrameOnBoth(NES& reference, NES& fast, uint8_t pad, bool& ran) {
+inline std::string RunFrameOnBoth(NES& reference, NES& fast, uint8_t pad, uint8_t pad2, bool& ran) {
   reference.console->memory.controller = pad;
   fast.console->memory.controller = pad;
+  reference.console->memory.controller2 = pad2;
+  fast.console->memory.controller2 = pad2;
   ran = reference.RunFrame();
   if (ran != fast.RunFrame()) return "one console jammed";
   const std::string difference = FirstDifference(reference, fast);

@@ -79,6 +79,8 @@ inline std::shared_ptr<CPU_interpreter> CopyConsole(const CPU_interpreter& sourc
   const Memory& m = source.memory;
   c.memory.controller = m.controller;
   c.memory.controllerShift = m.controllerShift;
+  c.memory.controller2 = m.controller2;
+  c.memory.controller2Shift = m.controller2Shift;
   std::memcpy(c.memory.ram, m.ram, sizeof m.ram);
   std::memcpy(c.memory.ramLock, m.ramLock, sizeof m.ramLock);
   c.memory.sram = m.sram;

@@ -87,8 +87,11 @@ inline std::string Run(const std::vector<uint8_t>& image, int instructions) {
   if (fast.cycleIrq != nullptr) limits.clock = &fast.cpuCycles;
   for (int i = 0; i < instructions; ++i) {
     const uint8_t pad = static_cast<uint8_t>(i / 4096 * 37);
+    const uint8_t pad2 = static_cast<uint8_t>(pad ^ 0xA5);
     reference.console->memory.controller = pad;
     fast.console->memory.controller = pad;
+    reference.console->memory.controller2 = pad2;
+    fast.console->memory.controller2 = pad2;
     // Reference: the instruction, then the scheduler's accounting of it.
     CPU_interpreter& cpu = *reference.console;
     const int cycles = cpu.Step();

@@ -193,7 +193,8 @@ inline std::string RunBoth(const std::vector<uint8_t>& image, int frames) {
   for (int frame = 0; frame < frames; ++frame) {
     bool ran = false;
     const std::string difference =
-        consolediff::RunFrameOnBoth(reference, fast, static_cast<uint8_t>(frame * 37), ran);
+        consolediff::RunFrameOnBoth(reference, fast, static_cast<uint8_t>(frame * 37),
+                                    static_cast<uint8_t>(frame * 53 + 0x5A), ran);
     if (!difference.empty()) return "frame " + std::to_string(frame) + ": " + difference;
     if (!ran) break;
   }

@@ -114,6 +114,23 @@ velmora_runner_test(runner.pad.protocol_runs_out_of_frames
 velmora_runner_test(runner.peek
   ARGS --frames 5 --peek 6000,6001,$6002,0x6003 ${rom}/pad_test.nes
   STDOUT "^6000=80 6001=DE 6002=B0 6003=61\n$")
+# The second pad through --input2, which our ROM reads through $4017 beside the first and keeps
+# at $0011 (the first at $0010); without --input2 the second pad holds nothing.
+velmora_runner_test(runner.two_pads.peek
+  ARGS --frames 20 --input 0:-,5:AR --input2 0:B,10:sL --peek 0010,0011 ${rom}/two_pads.nes
+  STDOUT "^0010=81 0011=22\n$")
+velmora_runner_test(runner.two_pads.second_pad_alone
+  ARGS --frames 12 --input2 0:-,3:US,6:A --peek 0010,0011 ${rom}/two_pads.nes
+  STDOUT "^0010=00 0011=80\n$")
+velmora_runner_test(runner.two_pads.no_input2
+  ARGS --frames 10 --input 0:AR --peek 0010,0011 ${rom}/two_pads.nes
+  STDOUT "^0010=81 0011=00\n$")
+# Its picture, locked after looking at the PNG: pad 1's row A, Select, Up lit, pad 2's row B,
+# Start, Right; the same run without pad 2 leaves the second row dark and hashes otherwise.
+velmora_runner_test(runner.two_pads.hash
+  ARGS --frames 10 --input 0:AsU --input2 0:BSR --hash ${rom}/two_pads.nes STDOUT "^39562349\n$")
+velmora_runner_test(runner.two_pads.hash_without_pad2
+  ARGS --frames 10 --input 0:AsU --hash ${rom}/two_pads.nes STDOUT "^4adfed46\n$")
 velmora_runner_test(runner.blargg.soft_reset_request
   ARGS --blargg --frames 60 ${rom}/reset_request.nes STDOUT "reset: pressed\nresult 0\n")
 
@@ -145,6 +162,17 @@ velmora_runner_test(runner.unknown_option
   EXIT 2 STDOUT "^$" STDERR "^velmora-headless: unknown option --colour\nusage: velmora-headless")
 velmora_runner_test(runner.bad_input_script
   ARGS --input 0:X ${rom}/pad_test.nes EXIT 2 STDERR "unknown button 'X'")
+# A bad second script is refused the same way, and the message says which script it was.
+velmora_runner_test(runner.bad_input2_script
+  ARGS --input2 0:X ${rom}/two_pads.nes
+  EXIT 2 STDOUT "^$" STDERR "^velmora-headless: --input2: input entry \"0:X\": unknown button 'X'\n$")
+velmora_runner_test(runner.input2_out_of_order
+  ARGS --input 0:A --input2 5:A,5:B ${rom}/two_pads.nes
+  EXIT 2 STDERR "--input2: input entry \"5:B\" does not come after the frame before it")
+velmora_runner_test(runner.input2_without_a_script
+  ARGS ${rom}/two_pads.nes --input2 EXIT 2 STDERR "--input2 needs a value")
+velmora_runner_test(runner.help_names_input2
+  ARGS --help STDOUT "\n  --input SCRIPT [^\n]*\n  --input2 SCRIPT   the second pad's state by frame")
 velmora_runner_test(runner.no_log_file_left
   ARGS --frames 2 ${rom}/render_scene.nes STDOUT "^$" ABSENT ${VELMORA_RUNNER_WORK}/log.txt)
 velmora_runner_test(runner.log_file_on_request
