@@ -109,8 +109,9 @@ SDL_Window* Application::CreateMainWindow() {
     log.Fatal("Cannot create main window");
     return nullptr;
   }
-  // The icon is looked up in the working folder only, like the log file.
-  if (SDL_Surface* icon = IMG_Load(kIconFile)) {
+  // The working folder's icon first, like the log file; an installed program started elsewhere
+  // finds its own.
+  if (SDL_Surface* icon = IMG_Load(ResourcePath(kIconFile).c_str())) {
     SDL_SetWindowIcon(created, icon);
     SDL_FreeSurface(icon);
   } else {
