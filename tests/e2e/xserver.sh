@@ -65,6 +65,18 @@ start_program() {
   app_pid=$!
 }
 
+# wait_quit WHAT: waits up to ten seconds for the program (app_pid) to end after WHAT; it must end
+# with status 0.
+wait_quit() {
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not quit after $1"; fi
+  wait "$app_pid" || fail "the program exited with status $?"
+  app_pid=
+}
+
 # wait_window NAME [SECONDS]: waits (default 30 s) for a visible window whose title matches NAME;
 # prints its id.
 wait_window() {
