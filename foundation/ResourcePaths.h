@@ -62,6 +62,19 @@ inline std::string BesideProgram(const std::string& name) {
   return BesideProgramIn(ExecutableDir(), name);
 }
 
+// The working folder's copy when there is one, else an installed program's own copy; never the
+// build tree's (what is looked up in the working folder only while the program runs from its
+// build, like the window icon). Returns the name when neither exists.
+inline std::string WorkingOrInstalledIn(const std::string& exeDir, const std::string& name) {
+  if (FileExists(name) || exeDir.empty()) return name;
+  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/" + name;
+  return FileExists(installed) ? installed : name;
+}
+
+inline std::string WorkingOrInstalled(const std::string& name) {
+  return WorkingOrInstalledIn(ExecutableDir(), name);
+}
+
 // Full path of a resource: the working folder's copy when there is one, else the copy beside the
 // executable, else the installed copy, else the build's output folder (compiled in). Returns the
 // last candidate even when none exists, so the caller's error message names a sensible path.

@@ -35,16 +35,18 @@ class InstalledLayout : public ::testing::Test {
 TEST_F(InstalledLayout, TheProgramsOwnCopyBeatsTheInstalledOneWhichBeatsTheBuildFolder) {
   struct Case {
     bool beside, installed;
-    std::string program, resource;  // expected BesideProgramIn, ResourcePathIn
+    std::string program, resource, icon;  // expected BesideProgramIn, ResourcePathIn,
+                                          // WorkingOrInstalledIn
   };
   const std::string name = "probe-resource.bin";
   const std::string compiledIn = std::string(VELMORA_OUTPUT_DIR) + "/" + name;
   const Case cases[] = {
-      {true, true, BinDir() + name, BinDir() + name},
-      {true, false, BinDir() + name, BinDir() + name},
-      {false, true, Installed(name), Installed(name)},
+      {true, true, BinDir() + name, BinDir() + name, Installed(name)},
+      // The build tree's copy beside the program is not the working folder's.
+      {true, false, BinDir() + name, BinDir() + name, name},
+      {false, true, Installed(name), Installed(name), Installed(name)},
       // Nothing anywhere: the names an error message would show.
-      {false, false, BinDir() + name, compiledIn},
+      {false, false, BinDir() + name, compiledIn, name},
   };
   for (const Case& c : cases) {
     fs::remove(prefix / "bin" / name);
@@ -54,11 +56,13 @@ TEST_F(InstalledLayout, TheProgramsOwnCopyBeatsTheInstalledOneWhichBeatsTheBuild
     SCOPED_TRACE(testing::Message() << "beside " << c.beside << ", installed " << c.installed);
     EXPECT_EQ(BesideProgramIn(BinDir(), name), c.program);
     EXPECT_EQ(ResourcePathIn(BinDir(), name), c.resource);
+    EXPECT_EQ(WorkingOrInstalledIn(BinDir(), name), c.icon);
   }
   // The working folder's copy comes first for resources; the program's own files ignore it.
   Put(name);
   Put(prefix / "share" / "velmora" / name);
   EXPECT_EQ(ResourcePathIn(BinDir(), name), name);
+  EXPECT_EQ(WorkingOrInstalledIn(BinDir(), name), name);
   EXPECT_EQ(BesideProgramIn(BinDir(), name), Installed(name));
   fs::remove(name);
   // Without the executable's folder only the working folder is left.
