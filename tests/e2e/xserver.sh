@@ -31,7 +31,9 @@ start_xvfb() {
   xvfb_pid=
   app_pid=
   trap stop_xvfb_and_program EXIT
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.out" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a program started
+  # meanwhile (the next of several runs on one server) loses its connection.
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.out" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=$display
   for _ in $(seq 100); do

@@ -130,16 +130,19 @@ start_xvfb 191 240
 program_environment
 export SDL_AUDIODRIVER=dummy
 
-# The log of a run that started without a resource problem: the version line, no error, no
-# warning.
-check_started_log() {
+# started LOG: waits for a run to have started without a resource problem (the version and
+# renderer lines, no error, no warning), then sets win to its main window. The window is looked
+# up only once the renderer is made, since SDL may make the window again for the renderer.
+started() {
   local log=$1
-  for _ in $(seq 100); do
-    grep -q $'\]\tVelmora version ' "$log" 2>/dev/null && break
+  for _ in $(seq 300); do
+    grep -q $'\]\tRenderer: ' "$log" 2>/dev/null && break
     sleep 0.1
   done
   grep -q $'\]\tVelmora version ' "$log" 2>/dev/null || fail "$log has no start line"
+  grep -q $'\]\tRenderer: ' "$log" || fail "$log has no renderer line"
   if grep -E '\]\[(ERROR|FATAL|WARNING)\]' "$log"; then fail "$log reports problems (above)"; fi
+  win=$(wait_window '^Velmora$')
 }
 
 # quit_program LOG: Escape on the main window ($win) quits a program with no game; it must end
@@ -148,6 +151,9 @@ quit_program() {
   xdotool windowfocus --sync "$win"
   key_that_quits "$win" Escape
   wait_quit Escape
+  # The key's release went to a window no longer there, so the server still holds Escape down; the
+  # next program on this server would take it as pressed.
+  xdotool keyup Escape
   tail -n 1 "$1" | grep -q $'\]\t=== Log closed ===$' || fail "$1 does not end with === Log closed ==="
 }
 
@@ -157,8 +163,7 @@ work=$out/empty-folder
 mkdir -p "$work"
 (cd "$work" && exec "$prefix/bin/velmora" >"$out/velmora.out" 2>&1) &
 app_pid=$!
-win=$(wait_window '^Velmora$')
-check_started_log "$work/log.txt"
+started "$work/log.txt"
 open_files=$(ls -l "/proc/$app_pid/fd" 2>/dev/null || true)
 grep -q -- "-> $data/DejaVuSans.ttf$" <<<"$open_files" ||
   fail "the program does not use the installed menu font: $open_files"
@@ -173,8 +178,7 @@ mkdir -p "$HOME"
 (cd / && exec "$launcher" >"$out/launcher.out" 2>&1) &
 app_pid=$!
 bin=$HOME/.local/state/velmora  # open_rom watches $bin/log.txt
-win=$(wait_window '^Velmora$')
-check_started_log "$bin/log.txt"
+started "$bin/log.txt"
 [[ $(readlink -f "$bin/rom") == "$(readlink -f "$data/rom")" ]] ||
   fail "the state folder's rom/ is $(readlink -f "$bin/rom"), not the installed one"
 open_rom "$bin/rom/velmora_demo.nes"
@@ -193,8 +197,7 @@ quit_program "$bin/log.txt"
 export XDG_STATE_HOME=$out/xdg-state
 (cd / && exec "$launcher" >"$out/launcher-xdg.out" 2>&1) &
 app_pid=$!
-win=$(wait_window '^Velmora$')
-check_started_log "$XDG_STATE_HOME/velmora/log.txt"
+started "$XDG_STATE_HOME/velmora/log.txt"
 quit_program "$XDG_STATE_HOME/velmora/log.txt"
 
 echo "install passed: $prefix"
