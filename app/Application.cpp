@@ -111,8 +111,9 @@ SDL_Window* Application::CreateMainWindow() {
     log.Fatal("Cannot create main window");
     return nullptr;
   }
-  // The icon is looked up in the working folder only, like the log file.
-  if (SDL_Surface* icon = IMG_Load(kIconFile)) {
+  // The icon is looked up in the working folder, like the log file; an installed program started
+  // elsewhere finds its own.
+  if (SDL_Surface* icon = IMG_Load(WorkingOrInstalled(kIconFile).c_str())) {
     SDL_SetWindowIcon(created, icon);
     SDL_FreeSurface(icon);
   } else {

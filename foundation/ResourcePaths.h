@@ -7,7 +7,8 @@
 
 // Where the program finds its resources (icon, fonts, demo ROMs). The build puts them all in the
 // output folder next to the executables; the program usually runs with that folder as its working
-// folder, but tests and users may start it from elsewhere.
+// folder, but tests and users may start it from elsewhere. An installed program finds them in the
+// data folder beside its bin folder (PREFIX/share/velmora).
 
 #ifndef VELMORA_OUTPUT_DIR
 #define VELMORA_OUTPUT_DIR "."
@@ -35,16 +36,66 @@ inline std::string ExecutableDir() {
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
 }
 
-// Full path of a resource: the working folder's copy when there is one, else the copy beside the
-// executable, else the build's output folder (compiled in). Returns the last candidate even when
-// none exists, so the caller's error message names a sensible path.
-inline std::string ResourcePath(const std::string& name) {
+// An installed program keeps its resources in PREFIX/share/velmora and itself in PREFIX/bin: the
+// data folder as seen from the executable's folder (set by the build from its install layout).
+#ifndef VELMORA_DATA_FROM_BIN
+#define VELMORA_DATA_FROM_BIN "../share/velmora"
+#endif
+
+inline bool FileExists(const std::string& path) {
   struct stat info {};
-  if (stat(name.c_str(), &info) == 0) return name;
-  const std::string exeDir = ExecutableDir();
-  if (!exeDir.empty()) {
-    const std::string besideExe = exeDir + name;
-    if (stat(besideExe.c_str(), &info) == 0) return besideExe;
-  }
-  return std::string(VELMORA_OUTPUT_DIR) + "/" + name;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// A resource of the program's own, given the executable's folder (ending in '/', or empty when
+// unknown): the copy beside the executable (the build tree), else the installed copy in the data
+// folder. Returns the path beside the executable when neither exists.
+inline std::string BesideProgramIn(const std::string& exeDir, const std::string& name) {
+  if (exeDir.empty()) return name;
+  const std::string besideExe = exeDir + name;
+  if (FileExists(besideExe)) return besideExe;
+  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/" + name;
+  return FileExists(installed) ? installed : besideExe;
+}
+
+inline std::string BesideProgram(const std::string& name) {
+  return BesideProgramIn(ExecutableDir(), name);
+}
+
+// The working folder's copy when there is one, else an installed program's own copy; never the
+// build tree's (what is looked up in the working folder only while the program runs from its
+// build, like the window icon). Returns the name when neither exists.
+inline std::string WorkingOrInstalledIn(const std::string& exeDir, const std::string& name) {
+  if (FileExists(name) || exeDir.empty()) return name;
+  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/" + name;
+  return FileExists(installed) ? installed : name;
+}
+
+inline std::string WorkingOrInstalled(const std::string& name) {
+  return WorkingOrInstalledIn(ExecutableDir(), name);
+}
+
+// Full path of a resource: the working folder's copy when there is one, else the copy beside the
+// executable, else the installed copy, else the build's output folder (compiled in). Returns the
+// last candidate even when none exists, so the caller's error message names a sensible path.
+inline std::string ResourcePathIn(const std::string& exeDir, const std::string& name) {
+  if (FileExists(name)) return name;
+  const std::string found = BesideProgramIn(exeDir, name);
+  return FileExists(found) ? found : std::string(VELMORA_OUTPUT_DIR) + "/" + name;
+}
+
+inline std::string ResourcePath(const std::string& name) {
+  return ResourcePathIn(ExecutableDir(), name);
+}
+
+// font.bin: the fixed compiled-in path; an installed program whose build tree is gone reads the
+// installed copy instead.
+inline std::string FontBinPathIn(const std::string& exeDir, const std::string& fixedPath) {
+  if (FileExists(fixedPath) || exeDir.empty()) return fixedPath;
+  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/font.bin";
+  return FileExists(installed) ? installed : fixedPath;
+}
+
+inline std::string FontBinPath() {
+  return FontBinPathIn(ExecutableDir(), kFontBinPath);
 }

@@ -15,8 +15,9 @@ TextRenderer& TextRenderer::Instance() {
 }
 
 std::string TextRenderer::DefaultFontPath() {
-  // Without SDL's folder the font is looked up in the working folder.
-  return ExecutableDir() + kConsoleFontFile;
+  // Beside the program, or in the data folder when installed; without the executable's folder the
+  // font is looked up in the working folder.
+  return BesideProgram(kConsoleFontFile);
 }
 
 TextRenderer::TextRenderer(const std::string& fontPath) {

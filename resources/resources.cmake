@@ -6,7 +6,8 @@ set(VELMORA_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 add_executable(velmora_resgen
   ${VELMORA_RESOURCES_DIR}/generator/ResourceGenerator.cpp
   ${VELMORA_RESOURCES_DIR}/generator/IconArt.cpp
-  ${VELMORA_RESOURCES_DIR}/generator/GlyphTable.cpp)
+  ${VELMORA_RESOURCES_DIR}/generator/GlyphTable.cpp
+  ${VELMORA_RESOURCES_DIR}/generator/PngWriter.cpp)
 # A build tool, not part of the program: keep it out of the output folder.
 set_target_properties(velmora_resgen PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/resource-tools)
@@ -23,6 +24,20 @@ add_custom_command(
   COMMAND velmora_resgen font ${VELMORA_OUTPUT_DIR}/font.bin
   DEPENDS velmora_resgen
   COMMENT "Writing font.bin")
+
+# The desktop's icon theme: the same emblem as PNGs of the sizes an install puts in hicolor. Not
+# part of the output folder: only an install uses them.
+set(VELMORA_THEME_ICONS)
+foreach(size ${VELMORA_ICON_SIZES})
+  set(png ${VELMORA_DESKTOP_DIR}/icons/${size}x${size}/velmora.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_DESKTOP_DIR}/icons/${size}x${size}
+    COMMAND velmora_resgen png ${size} ${png}
+    DEPENDS velmora_resgen
+    COMMENT "Drawing the ${size}x${size} icon")
+  list(APPEND VELMORA_THEME_ICONS ${png})
+endforeach()
 
 set(VELMORA_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
 set(VELMORA_COPIED_FONTS)
@@ -46,7 +61,8 @@ velmora_add_rom(velmora_demo ${VELMORA_RESOURCES_DIR}/rom/demo.s
   ${VELMORA_RESOURCES_DIR}/rom/demo.cfg ${VELMORA_OUTPUT_DIR}/rom)
 
 add_custom_target(velmora_resources ALL
-  DEPENDS ${VELMORA_OUTPUT_DIR}/icon.ico ${VELMORA_OUTPUT_DIR}/font.bin ${VELMORA_COPIED_FONTS})
+  DEPENDS ${VELMORA_OUTPUT_DIR}/icon.ico ${VELMORA_OUTPUT_DIR}/font.bin ${VELMORA_COPIED_FONTS}
+          ${VELMORA_THEME_ICONS})
 add_dependencies(velmora_resources rom_velmora_demo)
 
 # The program and everything linking its library (the tests) find the resources in place.

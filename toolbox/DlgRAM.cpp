@@ -47,7 +47,7 @@ int GlyphOf(int digit) {
 }  // namespace
 
 DlgRAM::DlgRAM(std::shared_ptr<CPU_interpreter> console)
-    : DlgRAM(std::move(console), kFontBinPath) {}
+    : DlgRAM(std::move(console), FontBinPath()) {}
 
 DlgRAM::DlgRAM(std::shared_ptr<CPU_interpreter> console, const std::string& fontPath)
     : console(std::move(console)) {

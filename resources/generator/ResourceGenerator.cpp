@@ -1,12 +1,15 @@
 // Build-time tool: writes the program's generated resources.
 //   velmora_resgen icon FILE   the window icon (icon.ico)
 //   velmora_resgen font FILE   the 8x8 bitmap font (font.bin)
+//   velmora_resgen png SIZE FILE   the emblem as a SIZE x SIZE PNG (the desktop's icon theme)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "GlyphTable.h"
 #include "IconArt.h"
+#include "PngWriter.h"
 
 namespace {
 
@@ -23,8 +26,17 @@ bool WriteFile(const char* path, const uint8_t* data, size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "png") == 0) {
+    const int size = std::atoi(argv[2]);
+    if (size < 1 || size > 1024) {
+      std::fprintf(stderr, "velmora_resgen: bad icon size %s\n", argv[2]);
+      return 2;
+    }
+    const std::vector<uint8_t> png = EncodePng(DrawEmblem(size), size, size);
+    return WriteFile(argv[3], png.data(), png.size()) ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: velmora_resgen icon|font FILE\n");
+    std::fprintf(stderr, "usage: velmora_resgen icon|font FILE, velmora_resgen png SIZE FILE\n");
     return 2;
   }
   if (std::strcmp(argv[1], "icon") == 0) {

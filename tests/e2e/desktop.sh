@@ -535,13 +535,7 @@ xdotool key --window "$win" Escape
 sleep 1
 shot 6-closed
 key_that_quits "$win" Escape
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not quit after Escape twice"; fi
-wait "$app_pid" || fail "the program exited with status $?"
-app_pid=
+wait_quit "Escape twice"
 
 # The audio stream holds sound: samples other than the stopped level 127 and the silent mix 128.
 [[ -s $SDL_DISKAUDIOFILE ]] || fail "no audio was written"

@@ -31,7 +31,9 @@ start_xvfb() {
   xvfb_pid=
   app_pid=
   trap stop_xvfb_and_program EXIT
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.out" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a program started
+  # meanwhile (the next of several runs on one server) loses its connection.
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.out" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=$display
   for _ in $(seq 100); do
@@ -63,6 +65,18 @@ start_program() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
   (cd "$bin" && exec ./velmora >"$out/velmora.out" 2>&1) &
   app_pid=$!
+}
+
+# wait_quit WHAT: waits up to ten seconds for the program (app_pid) to end after WHAT; it must end
+# with status 0.
+wait_quit() {
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not quit after $1"; fi
+  wait "$app_pid" || fail "the program exited with status $?"
+  app_pid=
 }
 
 # wait_window NAME [SECONDS]: waits (default 30 s) for a visible window whose title matches NAME;
