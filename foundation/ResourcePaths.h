@@ -47,15 +47,20 @@ inline bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// A resource of the program's own, given the executable's folder (ending in '/', or empty when
-// unknown): the copy beside the executable (the build tree), else the installed copy in the data
-// folder. Returns the path beside the executable when neither exists.
+// `preferred` when it exists, else the installed copy of `name` in the data folder seen from the
+// executable's folder (ending in '/', or empty when unknown), else `preferred` again.
+inline std::string PreferredOrInstalledIn(const std::string& exeDir, const std::string& preferred,
+                                          const std::string& name) {
+  if (FileExists(preferred) || exeDir.empty()) return preferred;
+  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/" + name;
+  return FileExists(installed) ? installed : preferred;
+}
+
+// A resource of the program's own: the copy beside the executable (the build tree), else the
+// installed copy in the data folder. Returns the path beside the executable when neither exists.
 inline std::string BesideProgramIn(const std::string& exeDir, const std::string& name) {
   if (exeDir.empty()) return name;
-  const std::string besideExe = exeDir + name;
-  if (FileExists(besideExe)) return besideExe;
-  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/" + name;
-  return FileExists(installed) ? installed : besideExe;
+  return PreferredOrInstalledIn(exeDir, exeDir + name, name);
 }
 
 inline std::string BesideProgram(const std::string& name) {
@@ -66,9 +71,7 @@ inline std::string BesideProgram(const std::string& name) {
 // build tree's (what is looked up in the working folder only while the program runs from its
 // build, like the window icon). Returns the name when neither exists.
 inline std::string WorkingOrInstalledIn(const std::string& exeDir, const std::string& name) {
-  if (FileExists(name) || exeDir.empty()) return name;
-  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/" + name;
-  return FileExists(installed) ? installed : name;
+  return PreferredOrInstalledIn(exeDir, name, name);
 }
 
 inline std::string WorkingOrInstalled(const std::string& name) {
@@ -91,9 +94,7 @@ inline std::string ResourcePath(const std::string& name) {
 // font.bin: the fixed compiled-in path; an installed program whose build tree is gone reads the
 // installed copy instead.
 inline std::string FontBinPathIn(const std::string& exeDir, const std::string& fixedPath) {
-  if (FileExists(fixedPath) || exeDir.empty()) return fixedPath;
-  const std::string installed = exeDir + VELMORA_DATA_FROM_BIN "/font.bin";
-  return FileExists(installed) ? installed : fixedPath;
+  return PreferredOrInstalledIn(exeDir, fixedPath, "font.bin");
 }
 
 inline std::string FontBinPath() {

@@ -79,7 +79,7 @@ class PPU {
   static bool ShuffleAvailable();
   void SetTileShuffle(bool on);  // refused (left off) without SSSE3
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
-  uint32_t RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours);
+  uint32_t RunTiles(uint32_t d, int s, uint32_t count);
   void RunPartialTile(uint32_t d, int s, uint32_t n);  // n dots inside one tile (PPUFastRun.cpp)
   [[gnu::noinline]] void DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view,
                                                     uint32_t cover);

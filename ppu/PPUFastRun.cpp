@@ -201,7 +201,7 @@ void PPU::BuildSpriteLine(int y) {
 // one; the eight pixels of a tile's dots are the sixteen of the two from fine X on. So the
 // tiles' nibbles are laid out in a row once, the run's pixels are that row from fine X on, and
 // they are coloured together.
-uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable& colours) {
+uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count) {
   // No line fetches more tiles than this (32 visible, 2 ahead).
   static constexpr uint32_t kMaxTiles = 34;
   if (count == 0) return 0;
@@ -276,7 +276,7 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
       std::memset(pixels, 0, 8);
     }
     uint8_t* out = frame_buffer + s * 256 + x;
-    (tileShuffle ? ColourByShuffle : ColourByLookup)(out, pixels, width, colours.byNibble);
+    (tileShuffle ? ColourByShuffle : ColourByLookup)(out, pixels, width, tileColours.byNibble);
     // Sprites only where the line's list covers a column (none at all on most lines).
     if (show_sprites && lineSpriteCount != 0) {
       bool spritesBuilt = false;
@@ -294,7 +294,7 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count, const TileColourTable&
         std::memcpy(&nibbles, pixels + i, 8);
         std::memcpy(&colour, out + i, 8);
         const uint64_t opaque = (nibbles | (nibbles >> 1)) & kEveryByte;
-        colour = MixSprites(colour, opaque, column, colours.byNibble[0]);
+        colour = MixSprites(colour, opaque, column, tileColours.byNibble[0]);
         std::memcpy(out + i, &colour, 8);
       }
     }
@@ -471,10 +471,10 @@ void PPU::Run(uint32_t dots) {
       // list), the 32 tiles to dot 257 (with the next line's sprites and row), dot 257 (the
       // horizontal copy), horizontal blank, the next line's first two tiles, the last dots.
       Step();
-      RunTiles(1, s, 32, tileColours);
+      RunTiles(1, s, 32);
       Step();
       PassDots(321 - 258);
-      RunTiles(321, s, 2, tileColours);
+      RunTiles(321, s, 2);
       PassDots(kLastDot + 1 - 337);
       dots -= kLastDot + 1;
       continue;
@@ -482,7 +482,7 @@ void PPU::Run(uint32_t dots) {
     if ((d & 7) == 1 && dots >= 8 && (d <= 249 || d == 321 || d == 329)) {
       if (s < 0 && d == 1) ClearStatusFlags();  // as in StepSlow
       const uint32_t last = d <= 249 ? 249 : 329;
-      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8), tileColours);
+      dots -= 8 * RunTiles(d, s, std::min((last - d) / 8 + 1, dots / 8));
       continue;
     }
     if (d >= 258 && d <= 320) {
