@@ -87,6 +87,7 @@ int INesHeader::Parse(std::span<const uint8_t> file) {
 
   mapper = static_cast<uint16_t>((bytes[7] & 0xF0) | (flags6 >> 4));
   if (nes2) mapper |= static_cast<uint16_t>((bytes[8] & 0x0F) << 8);
+  submapper = nes2 ? static_cast<uint8_t>(bytes[8] >> 4) : 0;
   log.Info("iNES: Mapper %d", mapper);
 
   // The trainer is skipped, never read; a file that ends inside it simply supplies no data.

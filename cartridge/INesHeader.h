@@ -24,7 +24,10 @@ struct INesHeader {
   uint8_t pal = 0;  // 1 PAL, 0 NTSC
   uint16_t prg_units = 0;
   uint16_t chr_units = 0;
-  bool nes2 = false;         // byte 7 bits 2-3 = 10
+  bool nes2 = false;  // byte 7 bits 2-3 = 10
+  // NES 2.0 byte 8's upper nibble: which wiring of a board family the cartridge has (the VRC
+  // boards' address lines, say); 0 when the header does not say (always so for iNES 1.0).
+  uint8_t submapper = 0;
   std::vector<uint8_t> prg;  // 16384 * prg_units bytes
   std::vector<uint8_t> chr;  // 8192 * chr_units bytes
 };

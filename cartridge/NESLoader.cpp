@@ -21,6 +21,7 @@
 #include "cartridge/Mapper71.h"
 #include "cartridge/Mapper79.h"
 #include "cartridge/Mapper9.h"
+#include "cartridge/MapperVrc24.h"
 #include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "foundation/Logger.h"
@@ -32,8 +33,9 @@ constexpr size_t kPrgUnit = 16384;
 constexpr size_t kChrUnit = 8192;
 constexpr size_t kPatternMemory = 8192;
 
-// The board for an iNES mapper number; empty for the numbers we do not build.
-std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
+// The board for an iNES mapper number (and, for the boards wired in several ways, the NES 2.0
+// submapper); empty for the numbers we do not build.
+std::unique_ptr<Mapper> CreateMapper(uint16_t number, uint8_t submapper, PPU* ppu) {
   switch (number) {
     case 0:
       return std::make_unique<Mapper0>(ppu);
@@ -53,6 +55,11 @@ std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
       return std::make_unique<Mapper10>(ppu);
     case 11:
       return std::make_unique<Mapper11>(ppu);
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+      return std::make_unique<MapperVrc24>(ppu, VrcWiringFor(number, submapper));
     case 34:
       return std::make_unique<Mapper34>(ppu);
     case 65:
@@ -113,7 +120,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   cpu.memory.apuLink = &cpu.apu;
   cpu.ppu.mirroring = header.mirroring;
 
-  std::unique_ptr<Mapper> board = CreateMapper(header.mapper, &cpu.ppu);
+  std::unique_ptr<Mapper> board = CreateMapper(header.mapper, header.submapper, &cpu.ppu);
   if (board == nullptr) {
     log.Error("Unsupported mapper");
     log.Error("iNES: Mapper %d is not one of the boards this program emulates", header.mapper);
@@ -131,7 +138,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   // Boards with registers or memory below $8000 see those writes; the others cost the bus nothing.
   cpu.memory.lowWrites = board->low_writes;
   // Only board 4's interrupt registers ($C000-$FFFF) feed the scheduler's next event; the cycle
-  // counters of boards 65 and 69 are counted per instruction instead.
+  // counters of boards 65, 69 and the VRC4 are counted per instruction instead.
   cpu.memory.eventWritesFrom = mapper4 != nullptr ? 0xC000 : 0x10000;
   board->cart_ram = cpu.memory.sram.data();
   cpu.memory.mapper = std::move(board);

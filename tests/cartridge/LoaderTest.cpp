@@ -29,6 +29,7 @@
 #include "cartridge/Mapper71.h"
 #include "cartridge/Mapper79.h"
 #include "cartridge/Mapper9.h"
+#include "cartridge/MapperVrc24.h"
 #include "cartridge/RomFile.h"
 #include "console/NES.h"
 #include "support/ChildProcess.h"
@@ -513,6 +514,10 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
       {79, [](Mapper* m) { return dynamic_cast<Mapper79*>(m) != nullptr; }},
       {206, [](Mapper* m) { return dynamic_cast<Mapper206*>(m) != nullptr; }},
       {232, [](Mapper* m) { return dynamic_cast<Mapper232*>(m) != nullptr; }},
+      {21, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
+      {22, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
+      {23, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
+      {25, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
   };
   const fs::path dir = MakeScratchDir("loader-boards");
   NES nes;  // one NES for all: each load must also drop the previous board's cached pointers
@@ -526,7 +531,9 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
     EXPECT_EQ(mapper->ppu, &nes.console->ppu);
     EXPECT_EQ(nes.mapper4, board.number == 4 ? dynamic_cast<Mapper4*>(mapper) : nullptr);
     EXPECT_EQ(nes.mapper65, board.number == 65 ? dynamic_cast<Mapper65*>(mapper) : nullptr);
-    const bool cycleCounter = board.number == 65 || board.number == 69;
+    // The VRC2 (22) has the VRC4's counter type too, never enabled.
+    const bool cycleCounter = board.number == 65 || board.number == 69 || board.number == 21 ||
+                              board.number == 22 || board.number == 23 || board.number == 25;
     EXPECT_EQ(nes.cycleIrq, cycleCounter ? dynamic_cast<CycleIrq*>(mapper) : nullptr);
     bool* pending = board.number == 4 ? &nes.mapper4->irq_pending
                     : cycleCounter    ? &nes.cycleIrq->irq_pending
@@ -540,6 +547,40 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
     const bool low = board.number == 34 || board.number == 69 || board.number == 79;
     EXPECT_EQ(nes.console->memory.lowWrites, low);
     EXPECT_EQ(mapper->cart_ram, nes.console->memory.sram.data());
+  }
+}
+
+// A NES 2.0 header's submapper (byte 8, upper nibble) picks the VRC board's wiring; an iNES 1.0
+// header has none, whatever byte 8 holds, and gets the number's OR decode.
+TEST(LoaderTest, TheSubmapperPicksTheVrcWiring) {
+  struct Case {
+    uint8_t number;
+    bool nes2;
+    uint8_t byte8;
+    uint8_t submapper;
+    const char* wiring;
+  };
+  const Case cases[] = {
+      {21, true, 0x20, 2, "VRC4c"},    {21, true, 0x10, 1, "VRC4a"},
+      {21, true, 0x00, 0, "VRC4a/c"},  {22, true, 0x00, 0, "VRC2a"},
+      {23, true, 0x30, 3, "VRC2b"},    {23, true, 0x20, 2, "VRC4e"},
+      {25, true, 0x10, 1, "VRC4b"},    {25, true, 0x60, 6, "VRC4b/d"},
+      {25, false, 0x20, 0, "VRC4b/d"}, {23, false, 0x30, 0, "VRC4e/f"},
+  };
+  const fs::path dir = MakeScratchDir("loader-submapper");
+  NES nes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.number) << ", byte 8 " << int(c.byte8));
+    Image image = MarkedImage(0x01, 2, 1, c.number & 0x0F, c.number >> 4);
+    if (c.nes2) image.bytes[7] |= 0x08;
+    image.bytes[8] = c.byte8;
+    image.Write(dir / "vrc.nes");
+    ASSERT_TRUE(nes.LoadROM((dir / "vrc.nes").string()));
+    EXPECT_EQ(nes.header.mapper, c.number);
+    EXPECT_EQ(nes.header.submapper, c.submapper);
+    auto* board = dynamic_cast<MapperVrc24*>(nes.console->memory.mapper.get());
+    ASSERT_NE(board, nullptr);
+    EXPECT_STREQ(board->wiring->name, c.wiring);
   }
 }
 

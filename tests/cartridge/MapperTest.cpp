@@ -25,6 +25,7 @@
 #include "cartridge/Mapper71.h"
 #include "cartridge/Mapper79.h"
 #include "cartridge/Mapper9.h"
+#include "cartridge/MapperVrc24.h"
 #include "foundation/Logger.h"
 #include "support/BoardFixture.h"
 #include "support/ChildProcess.h"
@@ -41,23 +42,51 @@ BoardKind Kind(const char* name) {
   return {name, [](PPU* ppu) { return std::unique_ptr<Mapper>(std::make_unique<Board>(ppu)); }};
 }
 
+// A VRC board in one of its wirings.
+template <uint16_t kMapper, uint8_t kSubmapper>
+BoardKind VrcKind() {
+  return {"MapperVrc24", [](PPU* ppu) {
+            return std::unique_ptr<Mapper>(
+                std::make_unique<MapperVrc24>(ppu, VrcWiringFor(kMapper, kSubmapper)));
+          }};
+}
+
 const std::vector<BoardKind>& AllBoards() {
   static const std::vector<BoardKind> boards = {
-      Kind<Mapper0>("Mapper0"),     Kind<Mapper1>("Mapper1"),     Kind<Mapper2>("Mapper2"),
-      Kind<Mapper3>("Mapper3"),     Kind<Mapper4>("Mapper4"),     Kind<Mapper7>("Mapper7"),
-      Kind<Mapper65>("Mapper65"),   Kind<Mapper71>("Mapper71"),   Kind<Mapper9>("Mapper9"),
-      Kind<Mapper10>("Mapper10"),   Kind<Mapper11>("Mapper11"),   Kind<Mapper34>("Mapper34"),
-      Kind<Mapper66>("Mapper66"),   Kind<Mapper69>("Mapper69"),   Kind<Mapper79>("Mapper79"),
-      Kind<Mapper206>("Mapper206"), Kind<Mapper232>("Mapper232"),
+      Kind<Mapper0>("Mapper0"),
+      Kind<Mapper1>("Mapper1"),
+      Kind<Mapper2>("Mapper2"),
+      Kind<Mapper3>("Mapper3"),
+      Kind<Mapper4>("Mapper4"),
+      Kind<Mapper7>("Mapper7"),
+      Kind<Mapper65>("Mapper65"),
+      Kind<Mapper71>("Mapper71"),
+      Kind<Mapper9>("Mapper9"),
+      Kind<Mapper10>("Mapper10"),
+      Kind<Mapper11>("Mapper11"),
+      Kind<Mapper34>("Mapper34"),
+      Kind<Mapper66>("Mapper66"),
+      Kind<Mapper69>("Mapper69"),
+      Kind<Mapper79>("Mapper79"),
+      Kind<Mapper206>("Mapper206"),
+      Kind<Mapper232>("Mapper232"),
+      VrcKind<21, 0>(),
+      VrcKind<21, 2>(),
+      VrcKind<22, 0>(),
+      VrcKind<23, 0>(),
+      VrcKind<23, 3>(),
+      VrcKind<25, 0>(),
+      VrcKind<25, 2>(),
   };
   return boards;
 }
 
 // Every CPU address some board decodes, plus neighbours and the ends of the range.
 const uint16_t kRegisterAddresses[] = {
-    0x8000, 0x8001, 0x8002, 0x9000, 0x9001, 0x9002, 0x9003, 0x9004, 0x9005, 0x9006, 0x9007,
-    0x9FFF, 0xA000, 0xA001, 0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005, 0xB006, 0xB007,
-    0xB008, 0xBFFF, 0xC000, 0xC001, 0xDFFF, 0xE000, 0xE001, 0xF000, 0xFFFF,
+    0x8000, 0x8001, 0x8002, 0x9000, 0x9001, 0x9002, 0x9003, 0x9004, 0x9005, 0x9006,
+    0x9007, 0x9FFF, 0xA000, 0xA001, 0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005,
+    0xB006, 0xB007, 0xB008, 0xBFFF, 0xC000, 0xC001, 0xDFFF, 0xE000, 0xE001, 0xF000,
+    0xFFFF, 0x9008, 0x9040, 0x9080, 0xB0C0, 0xC00C, 0xE006, 0xF002, 0xF003,
 };
 // The same below $8000, for the boards that take writes there (WriteLow).
 const uint16_t kLowAddresses[] = {0x4020, 0x4100, 0x41FF, 0x4200, 0x5F00,

@@ -28,6 +28,7 @@
 #include "cartridge/Mapper71.h"
 #include "cartridge/Mapper79.h"
 #include "cartridge/Mapper9.h"
+#include "cartridge/MapperVrc24.h"
 #include "debug/ChipRegisters.h"
 #include "support/BoardFixture.h"
 #include "tests/support/ConsoleSnapshot.h"
@@ -56,6 +57,15 @@ Rig Make(int prgUnits, int chrUnits, Mirroring mirroring = Vertical) {
   Rig rig;
   rig.board = std::make_unique<Board>(rig.ppu.get());
   boardtest::Cart<Board>::Load(*rig.board, *rig.ppu, prgUnits, chrUnits, mirroring);
+  rig.board->MapPrg();
+  return rig;
+}
+
+// A VRC board in the wiring of an iNES number and submapper.
+Rig MakeVrc(uint16_t mapper, uint8_t submapper) {
+  Rig rig;
+  rig.board = std::make_unique<MapperVrc24>(rig.ppu.get(), VrcWiringFor(mapper, submapper));
+  boardtest::Cart<MapperVrc24>::Load(*rig.board, *rig.ppu, 8, 16, Vertical);
   rig.board->MapPrg();
   return rig;
 }
@@ -345,6 +355,83 @@ const BoardCase kCases[] = {
        return r;
      },
      {{"board", "232 Quattro"}, {"block", "$02"}, {"inner bank", "$01"}, {"PRG 16K", "09 0B"}}},
+    {"21: VRC4c, swap mode, a scanline counter",
+     [] {
+       Rig r = MakeVrc(21, 2);
+       r.Write(0x8000, 3);
+       r.Write(0xA0C0, 4);
+       r.Write(0x9080, 2);  // swap mode
+       r.Write(0xB000, 1);
+       r.Write(0xB040, 1);
+       r.Write(0xE080, 5);
+       r.Write(0xE0C0, 1);
+       r.Write(0x9000, 3);
+       r.Write(0xF000, 3);
+       r.Write(0xF040, 0xC);
+       r.Write(0xF080, 0x03);  // scanline mode, enabled, enabled after acknowledge
+       return r;
+     },
+     {{"board", "21 VRC4c"},
+      {"PRG regs", "03 04"},
+      {"PRG mode", "$C000 switchable"},
+      {"CHR regs", "11 00 00 00 00 00 00 15"},
+      {"PRG 8K", "0E 04 03 0F"},
+      {"CHR 1K", "11 00 00 00 00 00 00 15"},
+      {"mirroring", "single upper"},
+      {"IRQ latch", "$C3"},
+      {"IRQ counter", "$C3"},
+      {"IRQ mode", "scanline, prescaler 341"},
+      {"IRQ enabled", "on"},
+      {"IRQ after ack", "on"},
+      {"IRQ pending", "clear"}}},
+    {"22: VRC2a, the halved CHR bank",
+     [] {
+       Rig r = MakeVrc(22, 0);
+       r.Write(0x8000, 2);
+       r.Write(0xA000, 5);
+       r.Write(0xB000, 0x0B);
+       r.Write(0xB002, 0x04);
+       r.Write(0x9000, 1);
+       return r;
+     },
+     {{"board", "22 VRC2a"},
+      {"PRG regs", "02 05"},
+      {"CHR regs", "4B 00 00 00 00 00 00 00"},
+      {"PRG 8K", "02 05 0E 0F"},
+      {"CHR 1K", "25 00 00 00 00 00 00 00"},
+      {"mirroring", "horizontal"}}},
+    {"23: VRC4e/f, the scanline counter 200 cycles on",
+     [] {
+       Rig r = MakeVrc(23, 0);
+       r.Write(0xF000, 0);
+       r.Write(0xF004, 0xF);                    // latch $F0, through VRC4e's select 1
+       r.Write(0xF002, 0x02);                   // through VRC4f's select 2: scanline mode, enabled
+       CountCycles(&r.As<MapperVrc24>(), 200);  // a clock at 114: counter $F1, 82 thirds left
+       return r;
+     },
+     {{"board", "23 VRC4e/f"},
+      {"PRG mode", "$8000 switchable"},
+      {"PRG 8K", "00 00 0E 0F"},
+      {"IRQ latch", "$F0"},
+      {"IRQ counter", "$F1"},
+      {"IRQ mode", "scanline, prescaler 82"},
+      {"IRQ enabled", "on"},
+      {"IRQ after ack", "off"},
+      {"IRQ pending", "clear"}}},
+    {"25: VRC4b/d, a cycle counter that has asked",
+     [] {
+       Rig r = MakeVrc(25, 0);
+       r.Write(0xF000, 0xE);
+       r.Write(0xF002, 0xF);
+       r.Write(0xF001, 0x06);                 // cycle mode, enabled
+       CountCycles(&r.As<MapperVrc24>(), 5);  // $FF, request ($FE), $FF, request, $FF
+       return r;
+     },
+     {{"board", "25 VRC4b/d"},
+      {"IRQ latch", "$FE"},
+      {"IRQ counter", "$FF"},
+      {"IRQ mode", "CPU cycle"},
+      {"IRQ pending", "set"}}},
 };
 
 const ChipRow* Find(const ChipRows& rows, const std::string& name) {
@@ -422,7 +509,7 @@ TEST(BoardRegisters, EachBoardDescribesItsRegistersAndTheBanksTheySelect) {
     EXPECT_EQ(std::memcmp(patterns.data(), rig.ppu->vram, patterns.size()), 0);
     EXPECT_EQ(rig.ppu->mirroring, mirroring);
   }
-  EXPECT_EQ(boardsSeen.size(), 17u);
+  EXPECT_EQ(boardsSeen.size(), 21u);
 }
 
 TEST(BoardRegisters, ACartridgeSlotWithoutABoardSaysSo) {

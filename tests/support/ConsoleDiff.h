@@ -22,6 +22,7 @@
 #include "cartridge/Mapper7.h"
 #include "cartridge/Mapper71.h"
 #include "cartridge/Mapper9.h"
+#include "cartridge/MapperVrc24.h"
 #include "console/NES.h"
 #include "ppu/SystemPalette.h"
 
@@ -202,6 +203,20 @@ inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
   VELMORA_BOARD(Mapper206, bank_select)
   VELMORA_BOARD(Mapper232, block)
   VELMORA_BOARD(Mapper232, inner)
+  VELMORA_BOARD(MapperVrc24, prg_regs)
+  VELMORA_BOARD(MapperVrc24, swap_mode)
+  VELMORA_BOARD(MapperVrc24, ram_control)
+  VELMORA_BOARD(MapperVrc24, chr_regs)
+  VELMORA_BOARD(MapperVrc24, mirroring_reg)
+  VELMORA_BOARD(MapperVrc24, latch)
+  VELMORA_BOARD(MapperVrc24, enable_after_ack)
+  VELMORA_BOARD(MapperVrc24, cycle_mode)
+  VELMORA_BOARD(MapperVrc24, base_counter)
+  VELMORA_BOARD(MapperVrc24, base_prescaler)
+  VELMORA_BOARD(MapperVrc24, base_period)
+  VELMORA_BOARD(MapperVrc24, irq_counter)
+  VELMORA_BOARD(MapperVrc24, irq_enabled)
+  VELMORA_BOARD(MapperVrc24, irq_pending)
 #undef VELMORA_BOARD
   d.Field("board.prg_bank_size", a->prg_bank_size, b->prg_bank_size);
   d.Field("board.chr_copied", a->chr_copied, b->chr_copied);

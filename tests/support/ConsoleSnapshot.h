@@ -29,6 +29,7 @@
 #include "cartridge/Mapper71.h"
 #include "cartridge/Mapper79.h"
 #include "cartridge/Mapper9.h"
+#include "cartridge/MapperVrc24.h"
 #include "console/NES.h"
 #include "tests/support/ConsoleDiff.h"
 
@@ -54,7 +55,7 @@ inline std::unique_ptr<Mapper> CloneBoard(const Mapper* board) {
       CloneAs<Mapper65>(*board, out) || CloneAs<Mapper66>(*board, out) ||
       CloneAs<Mapper69>(*board, out) || CloneAs<Mapper71>(*board, out) ||
       CloneAs<Mapper79>(*board, out) || CloneAs<Mapper206>(*board, out) ||
-      CloneAs<Mapper232>(*board, out))
+      CloneAs<Mapper232>(*board, out) || CloneAs<MapperVrc24>(*board, out))
     return out;
   // A board this copy does not know would pass unchecked: stop instead.
   std::fprintf(stderr, "console snapshot: unknown board type %s\n", typeid(*board).name());
