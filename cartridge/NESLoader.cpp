@@ -8,10 +8,13 @@
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper10.h"
 #include "cartridge/Mapper11.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -32,9 +35,9 @@ constexpr size_t kPrgUnit = 16384;
 constexpr size_t kChrUnit = 8192;
 constexpr size_t kPatternMemory = 8192;
 
-// The board for an iNES mapper number; empty for the numbers we do not build.
-std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
-  switch (number) {
+// The board for the header's mapper number; empty for the numbers we do not build.
+std::unique_ptr<Mapper> CreateMapper(const INesHeader& header, PPU* ppu) {
+  switch (header.mapper) {
     case 0:
       return std::make_unique<Mapper0>(ppu);
     case 1:
@@ -53,6 +56,11 @@ std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
       return std::make_unique<Mapper10>(ppu);
     case 11:
       return std::make_unique<Mapper11>(ppu);
+    case 28:
+      return std::make_unique<Mapper28>(ppu);
+    case 30:
+      // The board reads the header's mirroring and battery bits its own way.
+      return std::make_unique<Mapper30>(ppu, header.flags6);
     case 34:
       return std::make_unique<Mapper34>(ppu);
     case 65:
@@ -65,6 +73,8 @@ std::unique_ptr<Mapper> CreateMapper(uint16_t number, PPU* ppu) {
       return std::make_unique<Mapper71>(ppu);
     case 79:
       return std::make_unique<Mapper79>(ppu);
+    case 111:
+      return std::make_unique<Mapper111>(ppu);
     case 206:
       return std::make_unique<Mapper206>(ppu);
     case 232:
@@ -113,7 +123,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   cpu.memory.apuLink = &cpu.apu;
   cpu.ppu.mirroring = header.mirroring;
 
-  std::unique_ptr<Mapper> board = CreateMapper(header.mapper, &cpu.ppu);
+  std::unique_ptr<Mapper> board = CreateMapper(header, &cpu.ppu);
   if (board == nullptr) {
     log.Error("Unsupported mapper");
     log.Error("iNES: Mapper %d is not one of the boards this program emulates", header.mapper);
