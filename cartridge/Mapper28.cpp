@@ -6,7 +6,8 @@
 Mapper28::Mapper28(PPU* ppu) : Mapper(ppu) {
   prg_bank_size = 16384;
   low_writes = true;  // the register select at $5000-$5FFF
-  // The mirroring stays the header's until the program writes the mode register.
+  // The mirroring stays the header's until a write sets it: the mode register, or bit 4 of a
+  // CHR or inner bank write in the one-screen power-on mode.
 }
 
 uint8_t Mapper28::Read(uint16_t offset) {

@@ -117,15 +117,16 @@ TEST(Mapper28, MirroringFromTheModeAndFromBitFourInOneScreenModes) {
   EXPECT_EQ(cart.board->mode, 0x2D);
 }
 
-TEST(Mapper28, TheHeaderMirroringHoldsUntilTheModeIsWritten) {
+// Power-on leaves the header's mirroring in place; the outer bank does not touch it, a one-screen
+// bit 4 or the mode does.
+TEST(Mapper28, TheHeaderMirroringHoldsUntilAWriteSetsTheMirroring) {
   Cart<Mapper28> cart(16, 0, Vertical);
   Set(cart, 0x81, 2);
+  EXPECT_EQ(cart.ppu->mirroring, Vertical);
   Set(cart, 0x01, 0x10);  // power-on mode: one-screen lower, so bit 4 picks a screen
+  EXPECT_EQ(cart.ppu->mirroring, SingleUpper);
   Set(cart, 0x80, 0x02);
   EXPECT_EQ(cart.ppu->mirroring, Vertical);
-  Cart<Mapper28> untouched(16, 0, Vertical);
-  Set(untouched, 0x81, 2);
-  EXPECT_EQ(untouched.ppu->mirroring, Vertical);
 }
 
 TEST(Mapper28, FourChrRamBanksKeepTheirBytes) {
