@@ -73,7 +73,7 @@ int INesHeader::Parse(std::span<const uint8_t> file) {
   pal = nes2 ? ((bytes[12] & 0x03) == 1 || (bytes[12] & 0x03) == 3) : (bytes[9] & 1);
   log.Info(pal ? "iNES: PAL" : "iNES: NTSC");
 
-  const uint8_t flags6 = bytes[6];
+  flags6 = bytes[6];
   if (flags6 & 0x08) {
     mirroring = FourScreen;
     log.Info("iNES: 4 screen mirroring");

@@ -21,6 +21,9 @@ struct INesHeader {
   // counts have four more bits; an iNES 1.0 header fills only the low byte of each.
   uint16_t mapper = 0;
   Mirroring mirroring = Horizontal;
+  // Byte 6 as the file has it: the boards that give its mirroring and battery bits their own
+  // meaning (board 30) read them here.
+  uint8_t flags6 = 0;
   uint8_t pal = 0;  // 1 PAL, 0 NTSC
   uint16_t prg_units = 0;
   uint16_t chr_units = 0;

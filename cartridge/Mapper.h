@@ -23,9 +23,9 @@ class Mapper {
   // Points the PRG page table at the banks the board's registers select; the loader calls it
   // once the data is in place, and the boards after every register write that moves a bank.
   virtual void MapPrg() {}
-  // A write to $4020-$7FFF, for the boards with registers or switchable memory there (34, 69,
-  // 79); the bus passes them on only when `low_writes` is set. Returns true when the write must
-  // not reach the cartridge RAM at $6000.
+  // A write to $4020-$7FFF, for the boards with registers or switchable memory there (28, 34,
+  // 69, 79, 111); the bus passes them on only when `low_writes` is set. Returns true when the write
+  // must not reach the cartridge RAM at $6000.
   virtual bool WriteLow(uint16_t address, uint8_t value);
   // Whether a CPU write to `address` ($4020-$FFFF) reaches one of the board's registers, for
   // the event viewer: most boards decode all of $8000-$FFFF and nothing below.

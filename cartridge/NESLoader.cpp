@@ -8,10 +8,13 @@
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper10.h"
 #include "cartridge/Mapper11.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -33,10 +36,10 @@ constexpr size_t kPrgUnit = 16384;
 constexpr size_t kChrUnit = 8192;
 constexpr size_t kPatternMemory = 8192;
 
-// The board for an iNES mapper number (and, for the boards wired in several ways, the NES 2.0
-// submapper); empty for the numbers we do not build.
-std::unique_ptr<Mapper> CreateMapper(uint16_t number, uint8_t submapper, PPU* ppu) {
-  switch (number) {
+// The board for the header's mapper number (and, for the boards wired in several ways, its NES
+// 2.0 submapper); empty for the numbers we do not build.
+std::unique_ptr<Mapper> CreateMapper(const INesHeader& header, PPU* ppu) {
+  switch (header.mapper) {
     case 0:
       return std::make_unique<Mapper0>(ppu);
     case 1:
@@ -59,7 +62,12 @@ std::unique_ptr<Mapper> CreateMapper(uint16_t number, uint8_t submapper, PPU* pp
     case 22:
     case 23:
     case 25:
-      return std::make_unique<MapperVrc24>(ppu, VrcWiringFor(number, submapper));
+      return std::make_unique<MapperVrc24>(ppu, VrcWiringFor(header.mapper, header.submapper));
+    case 28:
+      return std::make_unique<Mapper28>(ppu);
+    case 30:
+      // The board reads the header's mirroring and battery bits its own way.
+      return std::make_unique<Mapper30>(ppu, header.flags6);
     case 34:
       return std::make_unique<Mapper34>(ppu);
     case 65:
@@ -72,6 +80,8 @@ std::unique_ptr<Mapper> CreateMapper(uint16_t number, uint8_t submapper, PPU* pp
       return std::make_unique<Mapper71>(ppu);
     case 79:
       return std::make_unique<Mapper79>(ppu);
+    case 111:
+      return std::make_unique<Mapper111>(ppu);
     case 206:
       return std::make_unique<Mapper206>(ppu);
     case 232:
@@ -120,7 +130,7 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   cpu.memory.apuLink = &cpu.apu;
   cpu.ppu.mirroring = header.mirroring;
 
-  std::unique_ptr<Mapper> board = CreateMapper(header.mapper, header.submapper, &cpu.ppu);
+  std::unique_ptr<Mapper> board = CreateMapper(header, &cpu.ppu);
   if (board == nullptr) {
     log.Error("Unsupported mapper");
     log.Error("iNES: Mapper %d is not one of the boards this program emulates", header.mapper);

@@ -16,10 +16,13 @@
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper10.h"
 #include "cartridge/Mapper11.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -518,6 +521,9 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
       {22, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
       {23, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
       {25, [](Mapper* m) { return dynamic_cast<MapperVrc24*>(m) != nullptr; }},
+      {28, [](Mapper* m) { return dynamic_cast<Mapper28*>(m) != nullptr; }},
+      {30, [](Mapper* m) { return dynamic_cast<Mapper30*>(m) != nullptr; }},
+      {111, [](Mapper* m) { return dynamic_cast<Mapper111*>(m) != nullptr; }},
   };
   const fs::path dir = MakeScratchDir("loader-boards");
   NES nes;  // one NES for all: each load must also drop the previous board's cached pointers
@@ -544,7 +550,8 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
     const bool latch = board.number == 9 || board.number == 10;
     EXPECT_EQ(nes.latchBoard, latch);
     EXPECT_EQ(nes.console->ppu.patternLatch != nullptr, latch);
-    const bool low = board.number == 34 || board.number == 69 || board.number == 79;
+    const bool low = board.number == 34 || board.number == 69 || board.number == 79 ||
+                     board.number == 28 || board.number == 111;
     EXPECT_EQ(nes.console->memory.lowWrites, low);
     EXPECT_EQ(mapper->cart_ram, nes.console->memory.sram.data());
   }
@@ -581,6 +588,40 @@ TEST(LoaderTest, TheSubmapperPicksTheVrcWiring) {
     auto* board = dynamic_cast<MapperVrc24*>(nes.console->memory.mapper.get());
     ASSERT_NE(board, nullptr);
     EXPECT_STREQ(board->wiring->name, c.wiring);
+  }
+}
+
+// Board 30 reads byte 6's mirroring bits its own way (%10 one-screen, %11 four-screen) and its
+// battery bit as the self-flashing board; board 111 has four screens whatever the header says.
+TEST(LoaderTest, Boards30And111TakeTheirMirroringFromTheBoard) {
+  struct Case {
+    uint8_t mapper;
+    uint8_t bits;  // byte 6 bits 0-3
+    Mirroring mirroring;
+    bool flash;
+  };
+  const Case cases[] = {
+      {30, 0x00, Horizontal, false},  {30, 0x01, Vertical, false},
+      {30, 0x08, SingleLower, false}, {30, 0x09, FourScreen, false},
+      {30, 0x0A, SingleLower, true},  {30, 0x03, Vertical, true},
+      {111, 0x00, FourScreen, false}, {111, 0x01, FourScreen, false},
+  };
+  const fs::path dir = MakeScratchDir("loader-header-bits");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.mapper) << ", bits " << int(c.bits));
+    const fs::path path = dir / "board.nes";
+    Image(4, 0, static_cast<uint8_t>((c.mapper & 0x0F) << 4 | c.bits),
+          static_cast<uint8_t>(c.mapper & 0xF0))
+        .Append(inesfile::Prg(4, 0xEA, 0x8000, 0x8000, 0x8000))
+        .Write(path);
+    NES nes;
+    ASSERT_TRUE(nes.LoadROM(path.string()));
+    EXPECT_EQ(nes.console->ppu.mirroring, c.mirroring);
+    if (auto* board = dynamic_cast<Mapper30*>(nes.console->memory.mapper.get())) {
+      EXPECT_EQ(board->flash, c.flash);
+    } else {
+      EXPECT_EQ(c.mapper, 111);
+    }
   }
 }
 

@@ -12,10 +12,13 @@
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper10.h"
 #include "cartridge/Mapper11.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -77,6 +80,12 @@ const std::vector<BoardKind>& AllBoards() {
       VrcKind<23, 3>(),
       VrcKind<25, 0>(),
       VrcKind<25, 2>(),
+      Kind<Mapper28>("Mapper28"),
+      Kind<Mapper30>("Mapper30"),
+      Kind<Mapper111>("Mapper111"),
+      // Board 30 with the header's battery bit: the self-flashing variant.
+      {"Mapper30",
+       [](PPU* ppu) { return std::unique_ptr<Mapper>(std::make_unique<Mapper30>(ppu, 0x0A)); }},
   };
   return boards;
 }
@@ -117,8 +126,17 @@ testing::AssertionResult WindowComesFromPrg(Mapper& m, bool full) {
 
 // Each 1 KB of the pattern memory holds a 1 KB-aligned piece of CHR, or, without CHR data, the
 // CHR RAM contents the game left there.
-testing::AssertionResult PatternMemoryComesFromChr(const Mapper& m, const PPU& ppu) {
-  if (m.chr.empty()) return boardtest::HoldsChrRam(ppu);
+// Boards with more CHR RAM than the pattern memory keep the other banks themselves: bank 0 is
+// brought back first, and must hold what the game left there.
+testing::AssertionResult PatternMemoryComesFromChr(Mapper& m, PPU& ppu) {
+  if (m.chr.empty()) {
+    BankedRam* banks = nullptr;
+    if (auto* b = dynamic_cast<Mapper28*>(&m)) banks = &b->chr_ram;
+    if (auto* b = dynamic_cast<Mapper30*>(&m)) banks = &b->chr_ram;
+    if (auto* b = dynamic_cast<Mapper111*>(&m)) banks = &b->chr_ram;
+    if (banks != nullptr) banks->Select(ppu.vram, 0);
+    return boardtest::HoldsChrRam(ppu);
+  }
   const size_t pieces = m.chr.size() / 1024;
   for (uint32_t slot = 0; slot < 8; ++slot) {
     bool found = false;

@@ -1,5 +1,5 @@
 // Each board's rows in the chip register view: a table of register writes and the rows they must
-// give, for all 17 boards. Besides the hard-coded rows, the banks the "PRG" and "CHR" rows name
+// give, for all 24 boards. Besides the hard-coded rows, the banks the "PRG" and "CHR" rows name
 // are checked against what the CPU reads and what the pattern memory holds, and describing must
 // leave the board, its pattern memory and its mirroring as they were.
 #include <gtest/gtest.h>
@@ -15,10 +15,13 @@
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper10.h"
 #include "cartridge/Mapper11.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -432,6 +435,72 @@ const BoardCase kCases[] = {
       {"IRQ counter", "$FF"},
       {"IRQ mode", "CPU cycle"},
       {"IRQ pending", "set"}}},
+    {"28: $C000 fixed, 128 KB game, CHR RAM bank 2",
+     [] {
+       Rig r = Make<Mapper28>(16, 0);
+       const auto set = [&r](uint8_t reg, uint8_t value) {
+         r.Low(0x5000, reg);
+         r.Write(0x8000, value);
+       };
+       set(0x80, 0x2E);
+       set(0x81, 1);
+       set(0x01, 5);
+       set(0x00, 2);
+       return r;
+     },
+     {{"board", "28 Action 53"},
+      {"select", "$00"},
+      {"CHR reg", "$02"},
+      {"inner bank", "$05"},
+      {"mode", "$2E"},
+      {"  PRG mode", "$C000 fixed"},
+      {"  game size", "128K"},
+      {"outer bank", "$01"},
+      {"PRG 16K", "05 03"},
+      {"CHR RAM", "bank 02 of 4"},
+      {"mirroring", "vertical"}}},
+    {"30: unit 5, CHR RAM bank 3",
+     [] {
+       Rig r = Make<Mapper30>(32, 0);
+       r.Write(0x8000, 0x65);
+       return r;
+     },
+     {{"board", "30 UNROM 512"},
+      {"register", "$65"},
+      {"bank", "$05"},
+      {"PRG 16K", "05 1F"},
+      {"CHR RAM", "bank 03 of 4"},
+      {"mirroring", "vertical"}}},
+    {"30: the flash board, one-screen upper",
+     [] {
+       Rig r;
+       r.ppu->mirroring = FourScreen;  // the header's %10 as the loader reads it
+       r.board = std::make_unique<Mapper30>(r.ppu.get(), 0x0A);
+       boardtest::Cart<Mapper30>::Load(*r.board, *r.ppu, 8, 0, SingleLower);
+       r.board->MapPrg();
+       r.Write(0xC000, 0x82);
+       r.Write(0x8000, 0x01);  // a flash command
+       return r;
+     },
+     {{"board", "30 UNROM 512 (flash)"},
+      {"register", "$82"},
+      {"PRG 16K", "02 07"},
+      {"CHR RAM", "bank 00 of 4"},
+      {"mirroring", "single upper"}}},
+    {"111: bank 9, CHR RAM and nametable RAM bank 1",
+     [] {
+       Rig r = Make<Mapper111>(32, 0);
+       r.ppu->mirroring = FourScreen;  // the board's, which the fixture's header value replaced
+       r.Low(0x7000, 0xF9);
+       return r;
+     },
+     {{"board", "111 GTROM"},
+      {"register", "$F9"},
+      {"bank", "$09"},
+      {"PRG 32K", "09"},
+      {"CHR RAM", "bank 01 of 2"},
+      {"nametable RAM", "bank 01 of 2"},
+      {"mirroring", "four screen"}}},
 };
 
 const ChipRow* Find(const ChipRows& rows, const std::string& name) {
@@ -509,7 +578,7 @@ TEST(BoardRegisters, EachBoardDescribesItsRegistersAndTheBanksTheySelect) {
     EXPECT_EQ(std::memcmp(patterns.data(), rig.ppu->vram, patterns.size()), 0);
     EXPECT_EQ(rig.ppu->mirroring, mirroring);
   }
-  EXPECT_EQ(boardsSeen.size(), 21u);
+  EXPECT_EQ(boardsSeen.size(), 24u);
 }
 
 TEST(BoardRegisters, ACartridgeSlotWithoutABoardSaysSo) {

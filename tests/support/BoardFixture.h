@@ -113,4 +113,17 @@ inline ::testing::AssertionResult HoldsChrRam(const PPU& ppu) {
   return ::testing::AssertionSuccess();
 }
 
+// The bus's page table shows what Read gives, in every 8 KB slot (none left to Read).
+inline ::testing::AssertionResult PagesMatchRead(Mapper& m) {
+  for (uint32_t offset = 0; offset < 0x8000; offset += 0x1FF) {
+    const uint8_t* page = m.prgPages[offset >> 13];
+    if (page == nullptr)
+      return ::testing::AssertionFailure() << "no page for $" << Hex(0x8000 + offset);
+    if (page[offset & 0x1FFF] != m.Read(static_cast<uint16_t>(offset)))
+      return ::testing::AssertionFailure()
+             << "page table and Read differ at $" << Hex(0x8000 + offset);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace boardtest

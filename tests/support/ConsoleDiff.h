@@ -11,10 +11,13 @@
 
 #include "cartridge/Mapper.h"
 #include "cartridge/Mapper1.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper32kPrg.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -143,6 +146,15 @@ inline void CompareAPU(Diff& d, const APU& a, const APU& b) {
   }
 }
 
+// The RAM banks a board keeps beside the picture chip's memory (boards 28, 30 and 111).
+inline void CompareBankedRam(Diff& d, const char* name, const BankedRam& x, const BankedRam& y) {
+  if (x.banks.size() != y.banks.size()) {
+    d.Field(name, x.banks.size(), y.banks.size());
+    return;
+  }
+  d.Bytes(name, x.banks.data(), y.banks.data(), x.banks.size());
+}
+
 inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
   if ((a == nullptr) != (b == nullptr)) {
     d.Field("board present", a != nullptr, b != nullptr);
@@ -217,7 +229,32 @@ inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
   VELMORA_BOARD(MapperVrc24, irq_counter)
   VELMORA_BOARD(MapperVrc24, irq_enabled)
   VELMORA_BOARD(MapperVrc24, irq_pending)
+  VELMORA_BOARD(Mapper28, select)
+  VELMORA_BOARD(Mapper28, chr_reg)
+  VELMORA_BOARD(Mapper28, inner)
+  VELMORA_BOARD(Mapper28, mode)
+  VELMORA_BOARD(Mapper28, outer)
+  VELMORA_BOARD(Mapper28, units)
+  VELMORA_BOARD(Mapper28, chr_ram.shown)
+  VELMORA_BOARD(Mapper30, reg)
+  VELMORA_BOARD(Mapper30, flash)
+  VELMORA_BOARD(Mapper30, one_screen)
+  VELMORA_BOARD(Mapper30, flash_told)
+  VELMORA_BOARD(Mapper30, chr_ram.shown)
+  VELMORA_BOARD(Mapper111, reg)
+  VELMORA_BOARD(Mapper111, flash_told)
+  VELMORA_BOARD(Mapper111, chr_ram.shown)
+  VELMORA_BOARD(Mapper111, nt_ram.shown)
 #undef VELMORA_BOARD
+  if (auto* x = dynamic_cast<const Mapper28*>(a))
+    CompareBankedRam(d, "Mapper28.chr_ram", x->chr_ram, static_cast<const Mapper28*>(b)->chr_ram);
+  if (auto* x = dynamic_cast<const Mapper30*>(a))
+    CompareBankedRam(d, "Mapper30.chr_ram", x->chr_ram, static_cast<const Mapper30*>(b)->chr_ram);
+  if (auto* x = dynamic_cast<const Mapper111*>(a)) {
+    const auto* y = static_cast<const Mapper111*>(b);
+    CompareBankedRam(d, "Mapper111.chr_ram", x->chr_ram, y->chr_ram);
+    CompareBankedRam(d, "Mapper111.nt_ram", x->nt_ram, y->nt_ram);
+  }
   d.Field("board.prg_bank_size", a->prg_bank_size, b->prg_bank_size);
   d.Field("board.chr_copied", a->chr_copied, b->chr_copied);
   // The CPU's view of the whole PRG window, which covers any page table a board keeps.

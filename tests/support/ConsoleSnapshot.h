@@ -16,10 +16,13 @@
 #include "cartridge/Mapper1.h"
 #include "cartridge/Mapper10.h"
 #include "cartridge/Mapper11.h"
+#include "cartridge/Mapper111.h"
 #include "cartridge/Mapper2.h"
 #include "cartridge/Mapper206.h"
 #include "cartridge/Mapper232.h"
+#include "cartridge/Mapper28.h"
 #include "cartridge/Mapper3.h"
+#include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
 #include "cartridge/Mapper65.h"
@@ -55,7 +58,9 @@ inline std::unique_ptr<Mapper> CloneBoard(const Mapper* board) {
       CloneAs<Mapper65>(*board, out) || CloneAs<Mapper66>(*board, out) ||
       CloneAs<Mapper69>(*board, out) || CloneAs<Mapper71>(*board, out) ||
       CloneAs<Mapper79>(*board, out) || CloneAs<Mapper206>(*board, out) ||
-      CloneAs<Mapper232>(*board, out) || CloneAs<MapperVrc24>(*board, out))
+      CloneAs<Mapper232>(*board, out) || CloneAs<Mapper28>(*board, out) ||
+      CloneAs<Mapper30>(*board, out) || CloneAs<Mapper111>(*board, out) ||
+      CloneAs<MapperVrc24>(*board, out))
     return out;
   // A board this copy does not know would pass unchecked: stop instead.
   std::fprintf(stderr, "console snapshot: unknown board type %s\n", typeid(*board).name());

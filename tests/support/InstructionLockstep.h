@@ -77,8 +77,9 @@ inline std::string Compare(const NES& left, const NES& right, int leftCycles, in
 inline std::string Run(const std::vector<uint8_t>& image, int instructions) {
   NES reference;
   NES fast;
-  if (!reference.LoadROMFromMemory(image, "lockstep") || !fast.LoadROMFromMemory(image, "lockstep") ||
-      reference.console == nullptr || fast.console == nullptr) {
+  if (!reference.LoadROMFromMemory(image, "lockstep") ||
+      !fast.LoadROMFromMemory(image, "lockstep") || reference.console == nullptr ||
+      fast.console == nullptr) {
     return "the image did not load";
   }
   RunLimits limits;

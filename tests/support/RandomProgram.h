@@ -53,11 +53,16 @@ class Assembler {
 };
 
 // A board register below $8000 for the boards that have them there (79: $4100-$5FFF with address
-// bit 8 set; 34 as NINA-001: $7FFD-$7FFF), chosen by an odd page; 0 for the rest.
+// bit 8 set; 34 as NINA-001: $7FFD-$7FFF; 28 and 111 below), chosen by an odd page; 0 for the
+// rest.
 inline uint16_t LowRegister(uint8_t board, uint8_t page) {
   if ((page & 1) == 0) return 0;
   if (board == 79) return static_cast<uint16_t>(0x4100 | ((page % 0x1F) << 8 & 0x1E00));
   if (board == 34) return static_cast<uint16_t>(0x7FFD + page % 3);
+  // 28: the register select at $5000-$5FFF; 111: the register at $5000-$5FFF and $7000-$7FFF.
+  if (board == 28) return static_cast<uint16_t>(0x5000 | (page << 7 & 0x0F00));
+  if (board == 111)
+    return static_cast<uint16_t>(((page & 2) ? 0x7000 : 0x5000) | (page << 6 & 0x0F00));
   return 0;
 }
 
@@ -158,15 +163,19 @@ inline std::vector<uint8_t> BuildImage(const uint8_t* data, size_t size) {
     for (size_t i = 0x1FFA; i < 0x2000; ++i) base[i] = prg[prg.size() - 0x2000 + i];
   }
 
-  // Boards 2, 7, 71 and 232 have CHR RAM; the others four 8 KB units of CHR (board 34 as NINA-001).
-  const bool chrRam = board == 2 || board == 7 || board == 71 || board == 232;
+  // Boards 2, 7, 71, 232, 28, 30 and 111 have CHR RAM; the others four 8 KB units of CHR (board
+  // 34 as NINA-001).
+  const bool chrRam = board == 2 || board == 7 || board == 71 || board == 232 || board == 28 ||
+                      board == 30 || board == 111;
   const uint8_t chrUnits = chrRam ? 0 : 4;
   std::vector<uint8_t> chr(chrUnits * 8192u);
   for (uint8_t& b : chr) {
     noise = noise * 1664525u + 1013904223u;
     b = static_cast<uint8_t>(noise >> 24);
   }
-  const uint8_t flags6 = static_cast<uint8_t>(((board & 0x0F) << 4) | (flags & 0x09));
+  // Board 30 also takes the battery bit: its self-flashing variant.
+  const uint8_t flags6 =
+      static_cast<uint8_t>(((board & 0x0F) << 4) | (flags & (board == 30 ? 0x0B : 0x09)));
   const uint8_t flags7 = static_cast<uint8_t>(board & 0xF0);
   const std::vector<uint8_t> header = inesfile::Image(kPrgUnits, chrUnits, flags6, flags7).bytes;
   std::vector<uint8_t> bytes;
