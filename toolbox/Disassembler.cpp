@@ -30,6 +30,15 @@ uint8_t ReadAt(const Memory& memory, uint32_t address) {
   return memory.Peek(static_cast<uint16_t>(address));
 }
 
+// "(" + inner + after, built by appending: GCC 12 at -O3 warns (-Wrestrict, a false positive)
+// on a literal added in front of a temporary string.
+std::string Bracketed(const std::string& inner, const char* after) {
+  std::string text = "(";
+  text += inner;
+  text += after;
+  return text;
+}
+
 // The operand as the CPU will use it; an address that has a label is shown by its name.
 std::string Operand(AddressingMode mode, uint16_t a, uint8_t b1, uint8_t b2, uint8_t x, uint8_t y,
                     const Labels* labels, bool registerNames, const Memory& memory) {
@@ -65,11 +74,11 @@ std::string Operand(AddressingMode mode, uint16_t a, uint8_t b1, uint8_t b2, uin
     case AbsoluteY:
       return name(word, "$%.4X") + ",Y";
     case Indirect:
-      return "(" + name(word, "$%.4X") + ")";
+      return Bracketed(name(word, "$%.4X"), ")");
     case IndirectX:
-      return "(" + name(b1, "$%.2X") + ",X)";
+      return Bracketed(name(b1, "$%.2X"), ",X)");
     case IndirectY:
-      return "(" + name(b1, "$%.2X") + "),Y";
+      return Bracketed(name(b1, "$%.2X"), "),Y");
   }
   return "";
 }
