@@ -18,6 +18,7 @@
 #include "cartridge/Mapper3.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper66.h"
 #include "cartridge/Mapper69.h"
@@ -48,7 +49,7 @@ const std::vector<BoardKind>& AllBoards() {
       Kind<Mapper65>("Mapper65"),   Kind<Mapper71>("Mapper71"),   Kind<Mapper9>("Mapper9"),
       Kind<Mapper10>("Mapper10"),   Kind<Mapper11>("Mapper11"),   Kind<Mapper34>("Mapper34"),
       Kind<Mapper66>("Mapper66"),   Kind<Mapper69>("Mapper69"),   Kind<Mapper79>("Mapper79"),
-      Kind<Mapper206>("Mapper206"), Kind<Mapper232>("Mapper232"),
+      Kind<Mapper206>("Mapper206"), Kind<Mapper232>("Mapper232"), Kind<Mapper5>("Mapper5"),
   };
   return boards;
 }

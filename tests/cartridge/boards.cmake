@@ -1,7 +1,7 @@
 # The board test ROMs (tests/roms/mapperN.s) check each board from the CPU's side and report
 # through the $6000 protocol; the headless runner turns the result into the exit code.
 if(TARGET velmora-headless)
-  foreach(board 0 1 2 3 4 7 9 10 11 34 65 66 69 71 79 206 232)
+  foreach(board 0 1 2 3 4 5 7 9 10 11 34 65 66 69 71 79 206 232)
     add_test(NAME board_rom_mapper${board}
       COMMAND velmora-headless --blargg --frames 600 ${VELMORA_TEST_ROM_DIR}/mapper${board}.nes
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
