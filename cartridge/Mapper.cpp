@@ -27,6 +27,10 @@ bool Mapper::WriteLow(uint16_t, uint8_t) {
   return false;
 }
 
+uint8_t Mapper::ReadLow(uint16_t) {
+  return 0;
+}
+
 uint8_t Mapper::NoPrg(const char* message) {
   // Every read of the missing PRG data comes here, as often as a program or a view reads.
   Logger::Instance().OncePerFrame(kLogError, "%s", message);

@@ -27,6 +27,9 @@ class Mapper {
   // 69, 79, 111); the bus passes them on only when `low_writes` is set. Returns true when the write
   // must not reach the cartridge RAM at $6000.
   virtual bool WriteLow(uint16_t address, uint8_t value);
+  // A CPU read of $5000-$5FFF, for the boards with registers or memory there (board 5); the bus
+  // asks only for that range, which no other board answers (they read 0 there).
+  virtual uint8_t ReadLow(uint16_t address);
   // Whether a CPU write to `address` ($4020-$FFFF) reaches one of the board's registers, for
   // the event viewer: most boards decode all of $8000-$FFFF and nothing below.
   virtual bool DecodesWrite(uint16_t address) const { return address >= 0x8000; }

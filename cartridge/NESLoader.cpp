@@ -17,6 +17,7 @@
 #include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper66.h"
 #include "cartridge/Mapper69.h"
@@ -50,6 +51,8 @@ std::unique_ptr<Mapper> CreateMapper(const INesHeader& header, PPU* ppu) {
       return std::make_unique<Mapper3>(ppu);
     case 4:
       return std::make_unique<Mapper4>(ppu);
+    case 5:
+      return std::make_unique<Mapper5>(ppu);
     case 7:
       return std::make_unique<Mapper7>(ppu);
     case 9:
@@ -145,6 +148,12 @@ bool NES::LoadROMFromMemory(std::span<const uint8_t> bytes, const std::string& n
   if (auto* fme7 = dynamic_cast<Mapper69*>(board.get())) fme7->clock = &cpuCycles;
   cpu.ppu.patternLatch = dynamic_cast<PatternLatch*>(board.get());
   latchBoard = cpu.ppu.patternLatch != nullptr;
+  // Board 5 follows the rendering dot by dot like the latch boards; it tells the PPU of itself
+  // once its data is in place (MapPrg).
+  if (auto* mmc5 = dynamic_cast<Mapper5*>(board.get())) {
+    irqPending = &mmc5->irq_pending;
+    latchBoard = true;
+  }
   // Boards with registers or memory below $8000 see those writes; the others cost the bus nothing.
   cpu.memory.lowWrites = board->low_writes;
   // Only board 4's interrupt registers ($C000-$FFFF) feed the scheduler's next event; the cycle

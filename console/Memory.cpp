@@ -88,6 +88,14 @@ bool Memory::WriteBoardLow(uint16_t address, uint8_t value) {
   return mapper != nullptr && mapper->WriteLow(address, value);
 }
 
+uint8_t Memory::ReadPad2OrBoard(uint16_t address) {
+  if (address == 0x4017) return ReadController2();
+  if (address < 0x5000) return 0;
+  // The board's status can follow the rendering: the PPU catches up first.
+  PayPPUDebt(*this);
+  return mapper != nullptr ? mapper->ReadLow(address) : 0;
+}
+
 void Memory::SyncPPU() {
   // The debt never reaches an event (the scheduler pays it in full before one), so these dots
   // raise no interrupt and never end the frame: the PPU alone runs them.

@@ -30,6 +30,10 @@ class Memory {
   [[gnu::noinline]] void SpriteDMA(uint8_t page);  // a write of page to $4014 (once a frame)
   // A write below $8000 that the board watches (lowWrites); true when RAM must not take it.
   [[gnu::noinline]] bool WriteBoardLow(uint16_t address, uint8_t value);
+  // A read of $4017-$5FFF: the second pad ($4017), or $5000-$5FFF, which only the board can
+  // answer (Mapper::ReadLow); 0 otherwise. One out-of-line call where the pad's was, so the
+  // interpreter's inline read path keeps its shape.
+  [[gnu::noinline]] uint8_t ReadPad2OrBoard(uint16_t address);
   // The same accesses as Read and Write, told to `events` too (the register regions only).
   [[gnu::noinline]] uint8_t ReadNoted(uint16_t address, uint8_t region);
   [[gnu::noinline]] void WriteNoted(uint16_t address, uint8_t value);

@@ -44,7 +44,8 @@ inline uint8_t BusRead(Memory& memory, uint16_t address, uint8_t region) {
       if (memory.events != nullptr) [[unlikely]]
         return memory.ReadNoted(address, region);
       if (address == 0x4016) return memory.ReadController();
-      return address == 0x4017 ? memory.ReadController2() : 0;
+      // The second pad, or $5000-$5FFF (a board's); nothing else in this region reads other than 0.
+      return address >= 0x4017 ? memory.ReadPad2OrBoard(address) : 0;
     case 3:
       return memory.sram[address & 0x1FFF];
     default: {
@@ -77,7 +78,8 @@ struct CodePage {
     return {page, static_cast<uint16_t>(address & 0xE000), 0x1FFE};
   }
   if (address < 0x2000) return {memory.ram, static_cast<uint16_t>(address & 0xF800), 0x07FE};
-  if (address >= 0x6000 && memory.sram.size() == 0x2000) return {memory.sram.data(), 0x6000, 0x1FFE};
+  if (address >= 0x6000 && memory.sram.size() == 0x2000)
+    return {memory.sram.data(), 0x6000, 0x1FFE};
   return {};
 }
 

@@ -76,6 +76,7 @@ class NES {
 
   // The cycle counter of board 65 or 69, which the scheduler runs down after each instruction.
   CycleIrq* cycleIrq = nullptr;
-  // Board 9 or 10, whose CHR banks follow the tiles the PPU fetches: frames run dot by dot.
+  // Board 9 or 10, whose CHR banks follow the tiles the PPU fetches, or board 5, which follows
+  // the rendering line by line and tile by tile: frames run dot by dot.
   bool latchBoard = false;
 };

@@ -443,9 +443,10 @@ bool NES::RunFrame(InstructionHook hook, void* context) {
   const bool checking = checker != nullptr && checker->Active();
   bool ran;
   if (latchBoard) [[unlikely]] {
-    // A board whose CHR banks follow the fetched tiles (9, 10) can switch pattern memory at any
-    // tile of a line, which a tile run cannot stop for: both schedulers run this board's frames
-    // dot by dot, the reference way, and so agree by construction.
+    // A board whose CHR banks follow the fetched tiles (9, 10) or that changes what the PPU
+    // fetches tile by tile (5) can switch pattern memory at any tile of a line, which a tile run
+    // cannot stop for: both schedulers run this board's frames dot by dot, the reference way, and
+    // so agree by construction.
     ran = RunLatchFrame(*this, hook, context, checking);
   } else if (hook != nullptr) {
     auto observe = [&] { return hook(context, *this); };

@@ -14,6 +14,22 @@ class PatternLatch {
   ~PatternLatch() = default;
 };
 
+// A board that follows the picture as the PPU renders it (board 5): its nametables, fill tile and
+// extended attributes live on the board and are copied into the PPU's memory, and its scanline
+// counter watches the fetches. Only the dot-by-dot loop tells it of the dots (StepLatched).
+class RenderWatcher {
+ public:
+  // A PPUDATA write has stored `value` at nametable byte `index` ($2000-$2FFF, folded).
+  virtual void NametableWritten(uint16_t index, uint8_t value) = 0;
+  // Dot d of line s (-1..240) has just run; told for d = 1 (a line begins) and every d = 7 mod 8
+  // (the last dot of a tile's fetches, whose pattern bytes the board may replace), whether
+  // rendering is on or not.
+  virtual void DotRendered(uint32_t d, int s) = 0;
+
+ protected:
+  ~RenderWatcher() = default;
+};
+
 // The status flags the PPU changes by itself, for whoever watches them (the event viewer).
 enum class PPUFlag : uint8_t { kVblankSet, kVblankCleared, kSprite0Hit, kSpriteOverflow };
 class PPUFlagListener {
@@ -215,6 +231,8 @@ class PPU {
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;
+  // The board that follows the rendering (board 5), set by the board; null on every other.
+  RenderWatcher* renderWatcher = nullptr;
   // Told of the status flags as they change, while set; null otherwise (nothing is told).
   PPUFlagListener* flagListener = nullptr;
   // Out of line and cold, so the dot paths that test flagListener keep their registers and

@@ -81,6 +81,8 @@ void PPU::WriteData(uint8_t value) {
   // never copy in again.
   const uint16_t i = VramIndex(loopy_v);
   if (i >= 0x2000 || !chr_rom) vram[i] = value;
+  if (renderWatcher != nullptr && (i >> 12) == 2) [[unlikely]]
+    renderWatcher->NametableWritten(i, value);
   if (scanline < 240 && (show_background || show_sprites)) {
     Logger::Instance().OncePerFrame(kLogInfo, "Update of loopy_v during rendering");
   }

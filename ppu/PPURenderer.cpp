@@ -61,7 +61,12 @@ uint8_t PPU::StepLatched() {
   const uint32_t d = dot;
   const int s = scanline;
   const uint8_t result = Step();
-  if (patternLatch == nullptr || s >= 240 || !(show_background | show_sprites)) return result;
+  if (patternLatch == nullptr) {
+    if (renderWatcher != nullptr && s <= 240 && ((d & 7) == 7 || d == 1))
+      renderWatcher->DotRendered(d, s);
+    return result;
+  }
+  if (s >= 240 || !(show_background | show_sprites)) return result;
   // The latch flips after the fetch of the tile's upper plane (phase 7 of its eight dots).
   if ((d & 7) == 7 && (d <= 256 || (d >= 321 && d <= 336))) {
     if (tileLatch == 0xFD || tileLatch == 0xFE)

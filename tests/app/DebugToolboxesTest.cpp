@@ -40,7 +40,7 @@ SDL_Point ButtonPoint(const DlgCPU& dlg, const std::string& caption) {
 void WriteUnsupportedRom(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  bytes[6] = 0x50;  // mapper 5
+  bytes[6] = 0xD0;  // mapper 13
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -64,7 +64,7 @@ TEST_F(DebugToolboxes, AFailedLoadThatReplacedTheConsoleMovesTheOpenToolboxesToI
   EXPECT_EQ(app->dlgRAM, ram);
 
   // An unsupported board fails after the console was replaced: the toolboxes follow it.
-  const std::string unsupported = (dir / "mapper5.nes").string();
+  const std::string unsupported = (dir / "mapper13.nes").string();
   WriteUnsupportedRom(ntscRom, unsupported);
   EXPECT_FALSE(app->LoadROM(unsupported));
   EXPECT_EQ(app->state, RunState::Idle);

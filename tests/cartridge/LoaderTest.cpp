@@ -25,6 +25,7 @@
 #include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper66.h"
 #include "cartridge/Mapper69.h"
@@ -310,8 +311,8 @@ const LoadCase kCases[] = {
       "ERROR|iNES: Mapper 68 is not one of the boards this program emulates"},
      {"PRG_ROM copied"},
      [](const NES& nes) { EXPECT_EQ(nes.console->memory.mapper, nullptr); }},
-    {"mapper5",
-     [] { return Image(1, 1, 0x50).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
+    {"mapper13",
+     [] { return Image(1, 1, 0xD0).Append(Filled(kPrgUnit + kChrUnit, 0)).bytes; },
      false,
      true,
      {"ERROR|Unsupported mapper"},
@@ -505,6 +506,7 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
       {2, [](Mapper* m) { return dynamic_cast<Mapper2*>(m) != nullptr; }},
       {3, [](Mapper* m) { return dynamic_cast<Mapper3*>(m) != nullptr; }},
       {4, [](Mapper* m) { return dynamic_cast<Mapper4*>(m) != nullptr; }},
+      {5, [](Mapper* m) { return dynamic_cast<Mapper5*>(m) != nullptr; }},
       {7, [](Mapper* m) { return dynamic_cast<Mapper7*>(m) != nullptr; }},
       {65, [](Mapper* m) { return dynamic_cast<Mapper65*>(m) != nullptr; }},
       {71, [](Mapper* m) { return dynamic_cast<Mapper71*>(m) != nullptr; }},
@@ -541,17 +543,21 @@ TEST(LoaderTest, CreatesTheBoardForEachSupportedNumberAndFindsTheInterruptBoards
     const bool cycleCounter = board.number == 65 || board.number == 69 || board.number == 21 ||
                               board.number == 22 || board.number == 23 || board.number == 25;
     EXPECT_EQ(nes.cycleIrq, cycleCounter ? dynamic_cast<CycleIrq*>(mapper) : nullptr);
+    auto* mmc5 = dynamic_cast<Mapper5*>(mapper);
     bool* pending = board.number == 4 ? &nes.mapper4->irq_pending
                     : cycleCounter    ? &nes.cycleIrq->irq_pending
+                    : mmc5 != nullptr ? &mmc5->irq_pending
                                       : nullptr;
     EXPECT_EQ(nes.irqPending, pending);
-    // The latch boards run dot by dot and hear of the fetched tiles; the boards with registers
-    // or memory below $8000 see the bus's writes there.
+    // The latch boards and board 5 run dot by dot; the latch boards hear of the fetched tiles,
+    // board 5 of the rendering. The boards with registers or memory below $8000 see the bus's
+    // writes there.
     const bool latch = board.number == 9 || board.number == 10;
-    EXPECT_EQ(nes.latchBoard, latch);
+    EXPECT_EQ(nes.latchBoard, latch || board.number == 5);
     EXPECT_EQ(nes.console->ppu.patternLatch != nullptr, latch);
+    EXPECT_EQ(nes.console->ppu.renderWatcher, mmc5);
     const bool low = board.number == 34 || board.number == 69 || board.number == 79 ||
-                     board.number == 28 || board.number == 111;
+                     board.number == 28 || board.number == 111 || board.number == 5;
     EXPECT_EQ(nes.console->memory.lowWrites, low);
     EXPECT_EQ(mapper->cart_ram, nes.console->memory.sram.data());
   }
@@ -661,7 +667,7 @@ TEST(LoaderTest, AReplacedConsoleLivesOnForWhoeverStillHoldsIt) {
   EXPECT_EQ(nes.console->memory.Read(0xFFFC, 7), 0x23);
   EXPECT_NE(nes.mapper4, nullptr);
   // An unsupported board after that still replaces the console, and forgets the cached board.
-  MarkedImage(0x33, 2, 1, 5).Write(dir / "third.nes");
+  MarkedImage(0x33, 2, 1, 13).Write(dir / "third.nes");  // mapper 13
   EXPECT_FALSE(nes.LoadROM((dir / "third.nes").string()));
   EXPECT_EQ(nes.mapper4, nullptr);
   EXPECT_EQ(nes.console->memory.mapper, nullptr);

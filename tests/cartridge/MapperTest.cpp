@@ -21,6 +21,7 @@
 #include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper66.h"
 #include "cartridge/Mapper69.h"
@@ -73,6 +74,7 @@ const std::vector<BoardKind>& AllBoards() {
       Kind<Mapper79>("Mapper79"),
       Kind<Mapper206>("Mapper206"),
       Kind<Mapper232>("Mapper232"),
+      Kind<Mapper5>("Mapper5"),
       VrcKind<21, 0>(),
       VrcKind<21, 2>(),
       VrcKind<22, 0>(),

@@ -1,5 +1,5 @@
 // Each board's rows in the chip register view: a table of register writes and the rows they must
-// give, for all 24 boards. Besides the hard-coded rows, the banks the "PRG" and "CHR" rows name
+// give, for all 25 boards. Besides the hard-coded rows, the banks the "PRG" and "CHR" rows name
 // are checked against what the CPU reads and what the pattern memory holds, and describing must
 // leave the board, its pattern memory and its mirroring as they were.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper66.h"
 #include "cartridge/Mapper69.h"
@@ -271,6 +272,50 @@ const BoardCase kCases[] = {
       {"IRQ counter", "$1234 (4660 cycles)"},
       {"IRQ enabled", "on"},
       {"IRQ pending", "clear"}}},
+    {"5: every register but the split",
+     [] {
+       Rig r = Make<Mapper5>(8, 32);
+       const uint8_t prg[5] = {0x05, 0x81, 0x82, 0x83, 0x0F};
+       for (uint16_t i = 0; i < 5; ++i) r.Low(0x5113 + i, prg[i]);
+       r.Low(0x5101, 3);
+       for (uint16_t i = 0; i < 8; ++i) r.Low(0x5120 + i, static_cast<uint8_t>(0x10 + i));
+       r.Low(0x5130, 1);
+       for (uint16_t i = 0; i < 4; ++i) r.Low(0x5128 + i, static_cast<uint8_t>(0x20 + i));
+       r.Low(0x5102, 2);
+       r.Low(0x5103, 1);
+       r.Low(0x5104, 1);
+       r.Low(0x5105, 0xE4);
+       r.Low(0x5106, 0x20);
+       r.Low(0x5107, 3);
+       r.Low(0x5203, 0x40);
+       r.Low(0x5204, 0x80);
+       r.Low(0x5205, 3);
+       r.Low(0x5206, 5);
+       return r;
+     },
+     {{"board", "5 MMC5"},
+      {"PRG mode", "3, 8K x4"},
+      {"PRG regs", "05 81 82 83 0F"},
+      {"RAM protect", "2 1, writable"},
+      {"PRG 8K", "01 02 03 0F"},
+      {"RAM $6000-$FFFF", "05 -- -- -- --"},
+      {"CHR mode", "3, 1K"},
+      {"CHR regs A", "10 11 12 13 14 15 16 17"},
+      {"CHR regs B", "120 121 122 123"},
+      {"CHR upper", "$01"},
+      {"CHR 1K", "10 11 12 13 14 15 16 17"},
+      {"background CHR", "set A (8x8 sprites)"},
+      {"ExRAM mode", "1, extended attributes"},
+      {"nametables", "A B ExRAM fill"},
+      {"fill", "tile $20, colour 3"},
+      {"multiplier", "$03 x $05 = $000F"},
+      {"IRQ compare", "$40, line 64"},
+      {"IRQ counter", "0"},
+      {"in frame", "off"},
+      {"IRQ enabled", "on"},
+      {"IRQ status", "clear"},
+      {"IRQ pending", "clear"},
+      {"not emulated", "vertical split, sound"}}},
     {"66: PRG 2, CHR 3",
      [] {
        Rig r = Make<Mapper66>(8, 4);
@@ -578,7 +623,7 @@ TEST(BoardRegisters, EachBoardDescribesItsRegistersAndTheBanksTheySelect) {
     EXPECT_EQ(std::memcmp(patterns.data(), rig.ppu->vram, patterns.size()), 0);
     EXPECT_EQ(rig.ppu->mirroring, mirroring);
   }
-  EXPECT_EQ(boardsSeen.size(), 24u);
+  EXPECT_EQ(boardsSeen.size(), 25u);
 }
 
 TEST(BoardRegisters, ACartridgeSlotWithoutABoardSaysSo) {

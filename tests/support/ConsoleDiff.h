@@ -20,6 +20,7 @@
 #include "cartridge/Mapper30.h"
 #include "cartridge/Mapper32kPrg.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper69.h"
 #include "cartridge/Mapper7.h"
@@ -245,6 +246,27 @@ inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
   VELMORA_BOARD(Mapper111, flash_told)
   VELMORA_BOARD(Mapper111, chr_ram.shown)
   VELMORA_BOARD(Mapper111, nt_ram.shown)
+  VELMORA_BOARD(Mapper5, prg_mode)
+  VELMORA_BOARD(Mapper5, chr_mode)
+  VELMORA_BOARD(Mapper5, ram_protect)
+  VELMORA_BOARD(Mapper5, exram_mode)
+  VELMORA_BOARD(Mapper5, nametable_map)
+  VELMORA_BOARD(Mapper5, fill_tile)
+  VELMORA_BOARD(Mapper5, fill_colour)
+  VELMORA_BOARD(Mapper5, prg_regs)
+  VELMORA_BOARD(Mapper5, chr_regs)
+  VELMORA_BOARD(Mapper5, chr_upper)
+  VELMORA_BOARD(Mapper5, irq_compare)
+  VELMORA_BOARD(Mapper5, irq_enabled)
+  VELMORA_BOARD(Mapper5, irq_status)
+  VELMORA_BOARD(Mapper5, in_frame)
+  VELMORA_BOARD(Mapper5, line_counter)
+  VELMORA_BOARD(Mapper5, multiplicand)
+  VELMORA_BOARD(Mapper5, multiplier)
+  VELMORA_BOARD(Mapper5, last_set_b)
+  VELMORA_BOARD(Mapper5, irq_pending)
+  VELMORA_BOARD(Mapper5, exram)
+  VELMORA_BOARD(Mapper5, ciram)
 #undef VELMORA_BOARD
   if (auto* x = dynamic_cast<const Mapper28*>(a))
     CompareBankedRam(d, "Mapper28.chr_ram", x->chr_ram, static_cast<const Mapper28*>(b)->chr_ram);
@@ -254,6 +276,15 @@ inline void CompareBoard(Diff& d, const Mapper* a, const Mapper* b) {
     const auto* y = static_cast<const Mapper111*>(b);
     CompareBankedRam(d, "Mapper111.chr_ram", x->chr_ram, y->chr_ram);
     CompareBankedRam(d, "Mapper111.nt_ram", x->nt_ram, y->nt_ram);
+  }
+  // Board 5's PRG RAM is a vector: its bytes, not the vector's pointers.
+  if (auto* x = dynamic_cast<const Mapper5*>(a)) {
+    auto* y = dynamic_cast<const Mapper5*>(b);
+    if (y == nullptr) {
+      d.Field("board type", 0, 1);
+      return;
+    }
+    d.Bytes("Mapper5.prg_ram", x->prg_ram.data(), y->prg_ram.data(), Mapper5::kPrgRamSize);
   }
   d.Field("board.prg_bank_size", a->prg_bank_size, b->prg_bank_size);
   d.Field("board.chr_copied", a->chr_copied, b->chr_copied);

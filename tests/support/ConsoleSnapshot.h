@@ -25,6 +25,7 @@
 #include "cartridge/Mapper30.h"
 #include "cartridge/Mapper34.h"
 #include "cartridge/Mapper4.h"
+#include "cartridge/Mapper5.h"
 #include "cartridge/Mapper65.h"
 #include "cartridge/Mapper66.h"
 #include "cartridge/Mapper69.h"
@@ -60,7 +61,7 @@ inline std::unique_ptr<Mapper> CloneBoard(const Mapper* board) {
       CloneAs<Mapper79>(*board, out) || CloneAs<Mapper206>(*board, out) ||
       CloneAs<Mapper232>(*board, out) || CloneAs<Mapper28>(*board, out) ||
       CloneAs<Mapper30>(*board, out) || CloneAs<Mapper111>(*board, out) ||
-      CloneAs<MapperVrc24>(*board, out))
+      CloneAs<MapperVrc24>(*board, out) || CloneAs<Mapper5>(*board, out))
     return out;
   // A board this copy does not know would pass unchecked: stop instead.
   std::fprintf(stderr, "console snapshot: unknown board type %s\n", typeid(*board).name());

@@ -10,8 +10,8 @@
 namespace inesfile {
 
 // The iNES mapper numbers the loader has boards for.
-inline constexpr uint8_t kBoards[] = {0,  1,  2,  3,   4,   7,  65, 71,  9,  10, 11, 34,
-                                      66, 69, 79, 206, 232, 28, 30, 111, 21, 22, 23, 25};
+inline constexpr uint8_t kBoards[] = {0,  1,  2,   3,   4,  7,  65,  71, 9,  10, 11, 34, 66,
+                                      69, 79, 206, 232, 28, 30, 111, 21, 22, 23, 25, 5};
 
 // A cartridge image put together byte by byte: the 16-byte header, then whatever data follows.
 struct Image {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,16 @@ class Assembler {
 };
 
 // A board register below $8000 for the boards that have them there (79: $4100-$5FFF with address
-// bit 8 set; 34 as NINA-001: $7FFD-$7FFF; 28 and 111 below), chosen by an odd page; 0 for the
-// rest.
+// bit 8 set; 34 as NINA-001: $7FFD-$7FFF; 5: $5100-$5206 and ExRAM; 28 and 111 below), chosen
+// by an odd page; 0 for the rest.
 inline uint16_t LowRegister(uint8_t board, uint8_t page) {
   if ((page & 1) == 0) return 0;
+  if (board == 5) {
+    static constexpr uint16_t kMmc5[] = {
+        0x5100, 0x5101, 0x5104, 0x5105, 0x5106, 0x5107, 0x5113, 0x5114, 0x5116, 0x5117, 0x5120,
+        0x5123, 0x5127, 0x5128, 0x512B, 0x5130, 0x5203, 0x5204, 0x5205, 0x5C00, 0x5C21, 0x5FFF};
+    return kMmc5[(page >> 1) % std::size(kMmc5)];
+  }
   if (board == 79) return static_cast<uint16_t>(0x4100 | ((page % 0x1F) << 8 & 0x1E00));
   if (board == 34) return static_cast<uint16_t>(0x7FFD + page % 3);
   // 28: the register select at $5000-$5FFF; 111: the register at $5000-$5FFF and $7000-$7FFF.

@@ -97,6 +97,14 @@ foreach(board 9 10)
     ARGS --frames 30 --hash ${rom}/mapper${board}.nes STDOUT "^528ddbb8\n$")
 endforeach()
 
+# Board 5: extended attributes (each tile's CHR bank and palette from ExRAM) above line 120,
+# where the scanline interrupt switches every quadrant to the fill tile and colour, and two 8x16
+# sprites drawn from the sprite CHR set (hash locked after looking at the PNG: a diagonal of
+# colours in four palette bands, then green stripes; the sprites red and yellow). Both
+# schedulers give it (SchedulerEquivalence compares every frame of the ROM).
+velmora_runner_test(runner.mapper5.picture_hash
+  ARGS --frames 30 --hash ${rom}/mapper5.nes STDOUT "^403b6898\n$")
+
 # The pad through --input, reported by the ROM through $6000.
 set(all_buttons "0:-,10:A,20:B,30:s,40:S,50:U,60:D,70:L,80:R,90:AR,100:-")
 velmora_runner_test(runner.pad.all_buttons
