@@ -54,7 +54,7 @@ measure() {
   awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
 }
 
-win=$(wait_window '^Velmora$')
+win=$(wait_window '^Velmora$' 30 "$app_pid")
 sleep 2
 idle=$(measure)
 

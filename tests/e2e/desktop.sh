@@ -491,7 +491,7 @@ check_full_screen() {
 }
 # ---- end of full screen --------------------------------------------------------------------------
 
-win=$(wait_window '^Velmora$')
+win=$(wait_window '^Velmora$' 30 "$app_pid")
 sleep 1
 shot 1-started
 

@@ -79,25 +79,43 @@ wait_quit() {
   app_pid=
 }
 
-# wait_window NAME [SECONDS]: waits (default 30 s) for a visible window whose title matches NAME;
-# prints its id.
+# wait_window NAME [SECONDS] [PID]: waits (default 30 s) for a visible window whose title matches
+# NAME; prints its id. With PID, only that process's windows: a program that has just quit can
+# still have its window listed for a moment, and a click sent there is lost.
 wait_window() {
-  local name=$1 seconds=${2:-30} id
-  id=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1) || true
+  local name=$1 seconds=${2:-30} pid=${3:-} id
+  local -a which=(--name "$name")
+  if [[ -n $pid ]]; then which=(--all --pid "$pid" --name "$name"); fi
+  id=$(timeout "$seconds" xdotool search --sync --onlyvisible "${which[@]}" 2>/dev/null | head -n 1) || true
   [[ -n $id ]] || fail "no window named '$name' appeared within $seconds s"
   echo "$id"
 }
 
+# dialog_started: whether the program (app_pid) has started GTK, which it does on its first
+# dialog: GTK's "gmain" thread appears the moment the menu item is chosen, however long the
+# chooser's window then takes to show.
+dialog_started() {
+  cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -qx gmain
+}
+
 # open_rom ROM: File > Open on the main window ($win), the path typed into the chooser's location
 # field; returns once $bin/log.txt says the ROM was opened. A caller with a `shot` function gets
-# screenshots 2-file-menu and 3-dialog on the way.
+# screenshots 2-file-menu and 3-dialog on the way. Clicks that a slow frame let slip past the menu
+# are tried again, but never once the dialog is on its way (a second choice would open another).
 open_rom() {
-  xdotool mousemove --window "$win" 16 10 click 1
-  sleep 0.5
-  if declare -F shot >/dev/null; then shot 2-file-menu; fi
-  xdotool mousemove --window "$win" 30 33 click 1
-  local dialog
-  dialog=$(wait_window '^Open$')
+  local attempt dialog
+  for attempt in 1 2 3 4; do
+    xdotool mousemove --window "$win" 16 10 click 1
+    sleep 0.5
+    if [[ $attempt == 1 ]] && declare -F shot >/dev/null; then shot 2-file-menu; fi
+    xdotool mousemove --window "$win" 30 33 click 1
+    for _ in $(seq 50); do
+      dialog_started && break
+      sleep 0.1
+    done
+    dialog_started && break
+  done
+  dialog=$(wait_window '^Open$' 60 "$app_pid")
   sleep 1
   xdotool windowfocus --sync "$dialog"
   xdotool key --window "$dialog" ctrl+l

@@ -142,7 +142,7 @@ started() {
   grep -q $'\]\tVelmora version ' "$log" 2>/dev/null || fail "$log has no start line"
   grep -q $'\]\tRenderer: ' "$log" || fail "$log has no renderer line"
   if grep -E '\]\[(ERROR|FATAL|WARNING)\]' "$log"; then fail "$log reports problems (above)"; fi
-  win=$(wait_window '^Velmora$')
+  win=$(wait_window '^Velmora$' 30 "$app_pid")
 }
 
 # quit_program LOG: Escape on the main window ($win) quits a program with no game; it must end
