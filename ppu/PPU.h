@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ppu/Mirroring.h"
 
@@ -96,9 +98,14 @@ class PPU {
   void SetTileShuffle(bool on);  // refused (left off) without SSSE3
   // Runs at most `count` tiles (never more than a line fetches); returns how many it ran.
   uint32_t RunTiles(uint32_t d, int s, uint32_t count);
-  void RunPartialTile(uint32_t d, int s, uint32_t n);  // n dots inside one tile (PPUFastRun.cpp)
-  [[gnu::noinline]] void DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view,
-                                                    uint32_t cover);
+  // PPUFastRun.cpp: n dots inside one tile; the same for one start phase and length; its pixels
+  // where sprites of the line span some of them.
+  template <bool kVisibleDots>
+  void RunPartialTile(uint32_t d, int s, uint32_t n);
+  template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
+  void RunPartialTileAt(uint32_t d, int s);
+  template <uint32_t kDots>
+  void DrawPartialTileWithSprites(uint32_t x, int s, uint64_t view);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   // PPURenderer.cpp: Step, then patternLatch hears of the latch tiles that dot fetched. Only the
   // dot-by-dot loop runs it: a tile run cannot stop for a bank switch in the middle of a line.
@@ -116,6 +123,13 @@ class PPU {
   void BuildSpriteLine(int s);  // PPUFastRun.cpp
   [[gnu::noinline]] uint64_t MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x,
                                         uint8_t backdrop);
+  [[gnu::always_inline]] inline uint64_t MixSpriteBytes(uint64_t pixels, uint64_t opaque,
+                                                       uint64_t flags, uint64_t sprites,
+                                                       uint32_t x, uint8_t backdrop);
+  struct SpriteRow;
+  SpriteRow SpriteRowAt(const uint8_t* sprite, int y) const;
+  static void TakeSpriteBytes(uint64_t& seen, uint64_t& shown, const SpriteRow& row,
+                              uint64_t opaque, uint64_t colour);
   void IncrementY();
   // The pre-render line's dot 1: vertical blank, sprite 0 hit and overflow are cleared.
   void ClearStatusFlags() {
@@ -146,6 +160,16 @@ class PPU {
     frame_start_v = v;
     frame_start_x = loopy_x;
     frame_started = true;
+  }
+
+  // show_background | show_sprites, read as one 16-bit load of the two adjacent flags: the run
+  // loop tests it on every step, and as one load the compiler keeps neither flag in a register
+  // across the loop's paths (the partial tiles read show_background again).
+  bool RenderingOn() const {
+    static_assert(offsetof(PPU, show_sprites) == offsetof(PPU, show_background) + 1, "adjacent");
+    uint16_t both;
+    std::memcpy(&both, reinterpret_cast<const uint8_t*>(this) + offsetof(PPU, show_background), 2);
+    return both != 0;
   }
 
   bool ignore_writes = true;  // until the first frame ends
@@ -193,10 +217,11 @@ class PPU {
   // The four background shift registers in one word, so that a dot shifts them all and reads a
   // pixel in a few operations: 16 pending pixels of four bits, the leftmost in bits 60..63, each
   // (attribute high, attribute low, pattern high, pattern low). The pattern registers are 16
-  // pixels long, the attribute registers 8: nibbles 8..15 hold pattern bits only, and each shift
-  // feeds the attribute latch bits into nibble 7.
+  // pixels long, the attribute registers 8 (nibbles 0..7), fed from a one-bit latch each: every
+  // nibble from 8 on carries that latch's bits, so a nibble comes into the attribute registers
+  // with the bits the latch feeds there and any nibble can be shown as it stands. The reload
+  // sets the latch and the lower half; each shift brings the latch's bits in at the bottom.
   uint64_t backgroundShift = 0;
-  uint64_t attributeLatch = 0;  // attribute latch bits 1 and 0, at bits 35 and 34
   uint8_t nextSprites[8][4] = {};
   uint8_t nextSpriteCount = 0;
   uint8_t lineSprites[8][4] = {};

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "ppu/PPU.h"
 
@@ -135,6 +136,48 @@ constexpr std::array<uint8_t, 256> MakeReversed() {
 }
 constexpr std::array<uint8_t, 256> kReversed = MakeReversed();
 
+// One sprite of the line, as BuildSpriteLine takes it: its row's opaque columns (0xFF bytes) and
+// their colours, a byte a column from its left edge, and the flags its pixels carry.
+struct PPU::SpriteRow {
+  uint64_t opaque;
+  uint64_t colour;
+  uint8_t flags;
+};
+
+[[gnu::always_inline]] inline PPU::SpriteRow PPU::SpriteRowAt(const uint8_t* sprite, int y) const {
+  const uint8_t attributes = sprite[2];
+  const uint32_t address = SpriteRowAddress(sprite, y);
+  uint8_t low = vram[address];
+  uint8_t high = vram[(address + 8) & 0x3FFF];
+  if (attributes & 0x40) {
+    low = kReversed[low];
+    high = kReversed[high];
+  }
+  const uint8_t* colours = vram + 0x3F10 + 4 * (attributes & 3);
+  const uint64_t lowBytes = kByteSpread[low];
+  const uint64_t highBytes = kByteSpread[high];
+  SpriteRow row;
+  row.opaque = kByteMask[low | high];
+  row.colour = lowBytes * colours[1] ^ highBytes * colours[2] ^
+               (lowBytes & highBytes) * (colours[1] ^ colours[2] ^ colours[3]);
+  row.flags = static_cast<uint8_t>(kSpriteFound | ((attributes & 0x20) == 0 ? kSpriteFront : 0) |
+                                   ((attributes & 0x04) ? kSpriteZero : 0));
+  return row;
+}
+
+// What the sprite walk finds over eight columns (a byte each), given the columns' flags and
+// colours so far: the sprite's opaque bytes `taken` are taken where no earlier entry in front
+// holds them, keeping the sprite 0 flag an earlier entry left.
+[[gnu::always_inline]] inline void PPU::TakeSpriteBytes(uint64_t& seen, uint64_t& shown, const SpriteRow& row, uint64_t opaque,
+                          uint64_t colour) {
+  static_assert(kSpriteFront == 2, "the front flag is bit 1 of each byte");
+  const uint64_t held = ((seen >> 1) & kEveryByte) * 0xFF;  // kSpriteFront in each byte
+  const uint64_t taken = opaque & ~held;
+  const uint64_t now = (seen & kEveryByte * kSpriteZero) | kEveryByte * row.flags;
+  seen = (seen & ~taken) | (now & taken);
+  shown = (shown & ~taken) | (colour & taken);
+}
+
 // What SpritePixel's walk finds at every column of line y, for the columns the list spans: the
 // same entries in the same order, each opaque pixel taken until one in front is met. A sprite's
 // eight columns are taken at once, a byte each: which are opaque, which an earlier entry in
@@ -144,33 +187,13 @@ void PPU::BuildSpriteLine(int y) {
   std::memset(spriteLineFlags, 0, sizeof spriteLineFlags);
   for (int i = 0; i < lineSpriteCount; ++i) {
     const uint8_t* sprite = lineSprites[i];
-    const uint8_t attributes = sprite[2];
-    const uint32_t address = SpriteRowAddress(sprite, y);
-    uint8_t low = vram[address];
-    uint8_t high = vram[(address + 8) & 0x3FFF];
-    if (attributes & 0x40) {
-      low = kReversed[low];
-      high = kReversed[high];
-    }
-    const bool front = (attributes & 0x20) == 0;
-    const uint8_t flags = static_cast<uint8_t>(kSpriteFound | (front ? kSpriteFront : 0) |
-                                               ((attributes & 0x04) ? kSpriteZero : 0));
-    const uint8_t* colours = vram + 0x3F10 + 4 * (attributes & 3);
+    const SpriteRow row = SpriteRowAt(sprite, y);
     const uint32_t left = sprite[3];
     if (left <= 248) {
-      const uint64_t lowBytes = kByteSpread[low];
-      const uint64_t highBytes = kByteSpread[high];
-      const uint64_t colour = lowBytes * colours[1] ^ highBytes * colours[2] ^
-                              (lowBytes & highBytes) * (colours[1] ^ colours[2] ^ colours[3]);
       uint64_t seen, shown;
       std::memcpy(&seen, spriteLineFlags + left, 8);
       std::memcpy(&shown, spriteLineColour + left, 8);
-      static_assert(kSpriteFront == 2, "the front flag is bit 1 of each byte");
-      const uint64_t held = ((seen >> 1) & kEveryByte) * 0xFF;  // kSpriteFront in each byte
-      const uint64_t taken = kByteMask[low | high] & ~held;
-      const uint64_t now = (seen & kEveryByte * kSpriteZero) | kEveryByte * flags;
-      seen = (seen & ~taken) | (now & taken);
-      shown = (shown & ~taken) | (colour & taken);
+      TakeSpriteBytes(seen, shown, row, row.opaque, row.colour);
       std::memcpy(spriteLineFlags + left, &seen, 8);
       std::memcpy(spriteLineColour + left, &shown, 8);
       continue;
@@ -179,10 +202,9 @@ void PPU::BuildSpriteLine(int y) {
       const uint32_t x = left + column;
       uint8_t& seen = spriteLineFlags[x];
       if (seen & kSpriteFront) continue;  // the walk stopped at an earlier entry
-      const uint32_t v = (((high >> (7 - column)) & 1) << 1) | ((low >> (7 - column)) & 1);
-      if (v == 0) continue;
-      seen = static_cast<uint8_t>((seen & kSpriteZero) | flags);
-      spriteLineColour[x] = colours[v];
+      if (((row.opaque >> (8 * column)) & 1) == 0) continue;
+      seen = static_cast<uint8_t>((seen & kSpriteZero) | row.flags);
+      spriteLineColour[x] = static_cast<uint8_t>(row.colour >> (8 * column));
     }
   }
 }
@@ -308,11 +330,10 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count) {
   }
 
   // After eight shifts since the last reload the upper half is the reloaded tile under its
-  // palette, the lower half empty; the latches hold the last tile's fetches.
+  // palette, the lower half that palette alone; the latches hold the last tile's fetches.
   const uint32_t reloadBits = lastPalette & 3u;
   const uint64_t reloaded = ppu_detail::kSpread[lastLow] | (ppu_detail::kSpread[lastHigh] << 1);
-  backgroundShift = (reloaded << 32) | reloadBits * 0x4444444400000000ull;
-  attributeLatch = static_cast<uint64_t>(reloadBits) << 34;
+  backgroundShift = (reloaded << 32) | reloadBits * 0x4444444444444444ull;
   patternLowLatch = low;
   patternHighLatch = high;
   attributeBits = palette;
@@ -329,97 +350,10 @@ uint32_t PPU::RunTiles(uint32_t d, int s, uint32_t count) {
   return count;
 }
 
-// `n` dots from dot d, all inside one tile's eight (dots 1..256 or 321..336 of a line with
-// rendering on), with the same result as as many Steps: a catch-up that starts or stops inside a
-// tile costs in proportion to its dots. Within a tile the fetches only fill latches the pixels
-// of the same tile never read (its first dot's reload comes first), so they are made in one go
-// for the phases the dots cover. The pixels then come straight from the shift registers as the
-// dots would find them, and the registers move on by all the dots' shifts at once.
-[[gnu::always_inline]] inline void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
-  // Bits 2 and 3 of every nibble: the attribute registers' bits.
-  static constexpr uint64_t kAttributeBits = 0xCCCCCCCCCCCCCCCCull;
-  if (s < 0 && d == 1) ClearStatusFlags();
-  // The fetch phases covered, bit p - 1 for phase p (8 is the tile's last dot), each made as its
-  // dot makes it.
-  const uint32_t covered = ((1u << n) - 1) << ((d - 1) & 7);
-  if (covered & 0x01) FetchBackground(1);
-  if (covered & 0x04) FetchBackground(3);
-  if (covered & 0x10) FetchBackground(5);
-  if (covered & 0x40) FetchBackground(7);
-  if (covered & 0x80) FetchBackground(8);
-
-  // Each shift moves the nibbles one place on and gives the one reaching nibble 7 the attribute
-  // latch's bits: after k shifts the nibbles from 8 - k to 7 have them.
-  const uint64_t latchEverywhere = (attributeLatch >> 34) * 0x4444444444444444ull;
-  if (s >= 0 && d <= 256) {
-    // The tile's pixels are all inside the leftmost eight or all outside them. Dot d + j shows
-    // nibble fine X + j as the register stands now, with the latch's attribute bits from nibble
-    // 8 on (those nibbles pass nibble 7 before they are shown); with the background off there,
-    // nibble 0 everywhere, which is the backdrop.
-    const uint32_t x = d - 1;
-    uint64_t view = 0;
-    if (show_background && (x >= 8 || show_background_left)) {
-      view =
-          (backgroundShift & ~(kAttributeBits & 0xFFFFFFFFull)) | (latchEverywhere & 0xFFFFFFFFull);
-      view <<= 4 * (loopy_x & 7);
-    }
-    const uint32_t cover =
-        show_sprites && lineSpriteCount != 0 && (x >= 8 || show_sprites_left)
-            ? static_cast<uint32_t>(lineSpriteCover[x >> 6] >> (x & 63)) & ((1u << n) - 1)
-            : 0;
-    if (cover == 0) {
-      // Pixel j is nibble j of the view from the top; the last pixel first, falling through.
-      uint8_t* out = frame_buffer + s * 256 + x;
-      const uint8_t* colour = tileColours.byNibble;  // brought up to date as Run starts
-      switch (n) {
-        case 8: out[7] = colour[(view >> 32) & 15]; [[fallthrough]];
-        case 7: out[6] = colour[(view >> 36) & 15]; [[fallthrough]];
-        case 6: out[5] = colour[(view >> 40) & 15]; [[fallthrough]];
-        case 5: out[4] = colour[(view >> 44) & 15]; [[fallthrough]];
-        case 4: out[3] = colour[(view >> 48) & 15]; [[fallthrough]];
-        case 3: out[2] = colour[(view >> 52) & 15]; [[fallthrough]];
-        case 2: out[1] = colour[(view >> 56) & 15]; [[fallthrough]];
-        default: out[0] = colour[view >> 60];
-      }
-    } else {
-      DrawPartialTileWithSprites(x, s, n, view, cover);
-    }
-  }
-  // All the shifts at once, with coarse X moving on after the tile's eighth dot.
-  const uint64_t reached = (((uint64_t{1} << (4 * n)) - 1) << 32) & kAttributeBits;
-  backgroundShift = ((backgroundShift << (4 * n)) & ~reached) | (latchEverywhere & reached);
-  if (covered & 0x80) {  // into the horizontally next nametable after column 31
-    loopy_v = (loopy_v & 0x1F) == 0x1F ? static_cast<uint16_t>((loopy_v & 0xFFE0) ^ 0x0400)
-                                       : static_cast<uint16_t>(loopy_v + 1);
-  }
-  const uint32_t end = d + n;  // the first dot not run
-  dot = end;
-  if (end == 257) {
-    EvaluateSprites(s);
-    IncrementY();
-  }
-}
-
-// The pixels of RunPartialTile where some of them have sprites: `view` holds the background's
-// nibbles from the leftmost pixel's on, `cover` a bit for each pixel a sprite of the line spans.
-void PPU::DrawPartialTileWithSprites(uint32_t x, int s, uint32_t n, uint64_t view, uint32_t cover) {
-  uint8_t* out = frame_buffer + s * 256 + x;
-  for (uint32_t j = 0; j < n; ++j, view <<= 4) {
-    const uint32_t nibble = static_cast<uint32_t>(view >> 60);
-    const uint32_t p = nibble & 3;
-    const uint8_t colour = vram[0x3F00 + (p != 0 ? nibble : 0)];
-    out[j] = (cover >> j) & 1 ? SpritePixel(x + j, s, colour, p) : colour;
-  }
-}
-
-// The sprites over eight pixels from column x, from the line built by BuildSpriteLine (a column
-// no entry covers has no flags there); `opaque` has a 1 byte where the background pattern is not
-// 0. The same decisions as SpritePixel.
-uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t backdrop) {
-  // The eight columns at once, a byte each; x is a tile's first column, at most 248.
-  uint64_t flags, sprites;
-  std::memcpy(&flags, spriteLineFlags + x, 8);
-  std::memcpy(&sprites, spriteLineColour + x, 8);
+// The same over eight columns from x whose flags and sprite colours are given (byte j is column
+// x + j; bytes past column 255 have no flags).
+inline uint64_t PPU::MixSpriteBytes(uint64_t pixels, uint64_t opaque, uint64_t flags, uint64_t sprites,
+                             uint32_t x, uint8_t backdrop) {
   static_assert(kSpriteFound == 1 && kSpriteFront == 2 && kSpriteZero == 4, "flag bits");
   uint64_t found = (flags & kEveryByte) * 0xFF;
   if (x < 8 && !show_sprites_left) found &= ~FirstBytes(8 - x);
@@ -433,6 +367,169 @@ uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t b
   if (show_background) shown = ((flags >> 1) & kEveryByte) * 0xFF | EqualBytes(pixels, backdrop);
   shown &= found;
   return (pixels & ~shown) | (sprites & shown);
+}
+
+// The pixels of RunPartialTile where a sprite of the line spans some of them: `view` holds the
+// background's nibbles from the leftmost pixel's on. The sprites over the kDots pixels are walked
+// as BuildSpriteLine walks a whole line, but for these columns alone (a run that stops inside a
+// tile rebuilds nothing), then mixed as a tile's are.
+template <uint32_t kDots>
+[[gnu::noinline]] void PPU::DrawPartialTileWithSprites(uint32_t x, int s, uint64_t view) {
+  // The background's colours and nibbles, a byte a pixel.
+  uint64_t pixels = 0, nibbles = 0;
+  [&]<uint32_t... j>(std::integer_sequence<uint32_t, j...>) {
+    ((nibbles |= ((view >> (60 - 4 * j)) & 15) << (8 * j)), ...);
+    ((pixels |= uint64_t{tileColours.byNibble[(view >> (60 - 4 * j)) & 15]} << (8 * j)), ...);
+  }(std::make_integer_sequence<uint32_t, kDots>{});
+  const uint64_t opaque = (nibbles | (nibbles >> 1)) & kEveryByte;  // pattern bits not 0
+  if (show_sprites && (x >= 8 || show_sprites_left)) {
+    // Byte j is column x + j; a sprite at X = left has its byte k at column left + k.
+    constexpr uint64_t kColumns = FirstBytes(kDots);
+    uint64_t seen = 0, shown = 0;
+    for (int i = 0; i < lineSpriteCount; ++i) {
+      const int32_t offset = static_cast<int32_t>(lineSprites[i][3]) - static_cast<int32_t>(x);
+      if (offset <= -8 || offset >= static_cast<int32_t>(kDots)) continue;
+      const SpriteRow row = SpriteRowAt(lineSprites[i], s);
+      uint64_t rowOpaque = row.opaque, rowColour = row.colour;
+      if (offset >= 0) {
+        rowOpaque <<= 8 * offset;
+        rowColour <<= 8 * offset;
+      } else {
+        rowOpaque >>= -8 * offset;
+        rowColour >>= -8 * offset;
+      }
+      TakeSpriteBytes(seen, shown, row, rowOpaque & kColumns, rowColour);
+    }
+    pixels = MixSpriteBytes(pixels, opaque, seen, shown, x, tileColours.byNibble[0]);
+  }
+  // The pixels into the line; the frame buffer has room for eight bytes from any column of a
+  // drawn line, and the bytes past kDots keep what they hold.
+  static_assert(sizeof frame_buffer >= 239 * 256 + 255 + 8, "eight bytes from column 255");
+  uint8_t* out = frame_buffer + s * 256 + x;
+  constexpr uint64_t kMine = FirstBytes(kDots);
+  uint64_t line;
+  std::memcpy(&line, out, 8);
+  line = (line & ~kMine) | (pixels & kMine);
+  std::memcpy(out, &line, 8);
+}
+
+// The dots of phases kPhase to kPhase + kDots - 1 of a tile (phase 0 is the tile's first dot,
+// d mod 8 = 1). Within a tile the fetches only fill latches that the pixels of the same tile
+// never read (its first dot's reload comes first), so they are made in one go for the phases
+// covered, from the registers and latches as the run finds them. The pixels then come straight
+// from the shift registers as the dots would find them (each nibble carries its attribute bits),
+// and the registers move on by all the dots' shifts at once.
+template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
+[[gnu::always_inline]] inline void PPU::RunPartialTileAt(uint32_t d, int s) {
+  static_assert(kDots >= 1 && kPhase + kDots <= 8, "inside one tile");
+  constexpr uint32_t kEnd = kPhase + kDots;
+  constexpr auto covers = [](uint32_t phase) { return kPhase <= phase && phase < kEnd; };
+  // What the run reads, before any latch is written (a byte store may alias any field).
+  const uint32_t v = loopy_v;
+  uint64_t shift = backgroundShift;
+  uint32_t tile = tileLatch;
+  uint32_t attributeByte = attributeByteLatch;
+  if constexpr (covers(0) || covers(2)) {
+    const uint16_t f = Fold(static_cast<uint16_t>(v));
+    if constexpr (covers(0)) {
+      shift = (shift & 0xFFFFFFFF00000000ull) | ppu_detail::kSpread[patternLowLatch] |
+              (ppu_detail::kSpread[patternHighLatch] << 1) |
+              (attributeBits & 3u) * ppu_detail::kAttributeLow;
+      tile = vram[0x2000u | (f & 0x0FFFu)];
+    }
+    if constexpr (covers(2)) {
+      attributeByte = vram[0x23C0u | (f & 0x0C00u) | ((f >> 4) & 0x38u) | ((f >> 2) & 0x07u)];
+    }
+  }
+  if constexpr (covers(4) || covers(6)) {
+    const uint32_t row = background_table + 16u * tile + ((v >> 12) & 7u);
+    if constexpr (covers(4)) patternLowLatch = vram[row];
+    if constexpr (covers(6)) patternHighLatch = vram[row + 8];
+  }
+  if constexpr (covers(0)) tileLatch = static_cast<uint8_t>(tile);
+  if constexpr (covers(2)) attributeByteLatch = static_cast<uint8_t>(attributeByte);
+  if constexpr (covers(7)) {
+    // Bits 1 and 6 of loopy_v: the fold leaves them alone.
+    attributeBits = static_cast<uint8_t>(attributeByte >> (((v >> 4) & 4) | (v & 2)));
+  }
+
+  if (kVisibleDots && s >= 0) {
+    // The tile's pixels are all inside the leftmost eight or all outside them. Dot d + j shows
+    // nibble fine X + j as the register stands now; with the background off there, nibble 0
+    // everywhere, which is the backdrop.
+    const uint32_t x = d - 1;
+    uint64_t view = 0;
+    if (show_background && (x >= 8 || show_background_left)) view = shift << (4 * (loopy_x & 7));
+    // Columns some sprite of the line spans (none where the list is empty): the tile's byte of
+    // the cover bits, x being column kPhase of its tile.
+    constexpr uint32_t kColumns = ((1u << kDots) - 1) << kPhase;
+    if ((reinterpret_cast<const uint8_t*>(lineSpriteCover)[x >> 3] & kColumns) == 0) [[likely]] {
+      // Pixel j is nibble j of the view from the top.
+      uint8_t* out = frame_buffer + static_cast<uint32_t>(s) * 256 + x;
+      const uint8_t* colour = tileColours.byNibble;  // brought up to date as Run starts
+      [&]<uint32_t... j>(std::integer_sequence<uint32_t, j...>) {
+        ((out[j] = colour[(view >> (60 - 4 * j)) & 15]), ...);
+      }(std::make_integer_sequence<uint32_t, kDots>{});
+    } else {
+      DrawPartialTileWithSprites<kDots>(x, s, view);
+    }
+  } else if constexpr (kVisibleDots && kPhase == 0) {
+    if (d == 1) ClearStatusFlags();  // the pre-render line's first dot
+  }
+  // All the shifts at once (the latch's bits, in every nibble of the lower half, come in behind),
+  // with coarse X moving on after the tile's eighth dot.
+  constexpr uint64_t kFedIn = (uint64_t{1} << (4 * kDots)) - 1;
+  backgroundShift = (shift << (4 * kDots)) | (shift & ppu_detail::kLatchBitsLow & kFedIn);
+  dot = d + kDots;
+  if constexpr (covers(7)) {  // into the horizontally next nametable after column 31
+    uint32_t next = v + 1;
+    if ((next & 0x1F) == 0) next = (next - 0x20) ^ 0x0400;  // the carry out of coarse X undone
+    loopy_v = static_cast<uint16_t>(next);
+    if (d + kDots == 257) {
+      EvaluateSprites(s);
+      IncrementY();
+    }
+  }
+}
+
+// `n` dots from dot d, all inside one tile's eight (dots 1..256 or 321..336 of a line with
+// rendering on), with the same result as as many Steps: a catch-up that starts or stops inside a
+// tile costs in proportion to its dots. Each start phase and length has its own straight code
+// (RunPartialTileAt), so the phases covered, the pixels' count and the shifts are constants;
+// kVisibleDots says the dots are among 1..256 (pixels on a visible line), not 321..336.
+template <bool kVisibleDots>
+[[gnu::always_inline]] inline void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
+#define VELMORA_PARTIAL(phase, dots) \
+  case 8 * (phase) + (dots) - 1:     \
+    return RunPartialTileAt<kVisibleDots, phase, dots>(d, s);
+  switch (8 * ((d - 1) & 7) + n - 1) {
+    VELMORA_PARTIAL(0, 1) VELMORA_PARTIAL(0, 2) VELMORA_PARTIAL(0, 3) VELMORA_PARTIAL(0, 4)
+    VELMORA_PARTIAL(0, 5) VELMORA_PARTIAL(0, 6) VELMORA_PARTIAL(0, 7) VELMORA_PARTIAL(0, 8)
+    VELMORA_PARTIAL(1, 1) VELMORA_PARTIAL(1, 2) VELMORA_PARTIAL(1, 3) VELMORA_PARTIAL(1, 4)
+    VELMORA_PARTIAL(1, 5) VELMORA_PARTIAL(1, 6) VELMORA_PARTIAL(1, 7)
+    VELMORA_PARTIAL(2, 1) VELMORA_PARTIAL(2, 2) VELMORA_PARTIAL(2, 3) VELMORA_PARTIAL(2, 4)
+    VELMORA_PARTIAL(2, 5) VELMORA_PARTIAL(2, 6)
+    VELMORA_PARTIAL(3, 1) VELMORA_PARTIAL(3, 2) VELMORA_PARTIAL(3, 3) VELMORA_PARTIAL(3, 4)
+    VELMORA_PARTIAL(3, 5)
+    VELMORA_PARTIAL(4, 1) VELMORA_PARTIAL(4, 2) VELMORA_PARTIAL(4, 3) VELMORA_PARTIAL(4, 4)
+    VELMORA_PARTIAL(5, 1) VELMORA_PARTIAL(5, 2) VELMORA_PARTIAL(5, 3)
+    VELMORA_PARTIAL(6, 1) VELMORA_PARTIAL(6, 2)
+    VELMORA_PARTIAL(7, 1)
+    default:
+      __builtin_unreachable();  // n never runs past the tile's last dot
+  }
+#undef VELMORA_PARTIAL
+}
+
+// The sprites over eight pixels from column x, from the line built by BuildSpriteLine (a column
+// no entry covers has no flags there); `opaque` has a 1 byte where the background pattern is not
+// 0. The same decisions as SpritePixel.
+uint64_t PPU::MixSprites(uint64_t pixels, uint64_t opaque, uint32_t x, uint8_t backdrop) {
+  // The eight columns at once, a byte each; x is a tile's first column, at most 248.
+  uint64_t flags, sprites;
+  std::memcpy(&flags, spriteLineFlags + x, 8);
+  std::memcpy(&sprites, spriteLineColour + x, 8);
+  return MixSpriteBytes(pixels, opaque, flags, sprites, x, backdrop);
 }
 
 // The palette cannot change during a run, and seldom between runs: its colours are worked out
@@ -450,7 +547,7 @@ void PPU::Run(uint32_t dots) {
   while (dots != 0) {
     const uint32_t d = dot;
     const int s = scanline;
-    const bool rendering = show_background | show_sprites;
+    const bool rendering = RenderingOn();
     const uint32_t toLineEnd = kLastDot + 1 - d;
 
     if (s == 241 && d <= 1) {  // the start of vertical blank, should a run ever hold it
@@ -506,7 +603,11 @@ void PPU::Run(uint32_t dots) {
       // A run that starts or ends inside a tile: the part of that tile it covers.
       const uint32_t tileLast = ((d - 1) | 7) + 1;
       const uint32_t n = std::min(dots, tileLast - d + 1);
-      RunPartialTile(d, s, n);
+      if (d <= 256) {
+        RunPartialTile<true>(d, s, n);
+      } else {
+        RunPartialTile<false>(d, s, n);
+      }
       dots -= n;
       continue;
     }

@@ -21,7 +21,10 @@ constexpr std::array<uint32_t, 256> MakeSpreadTable() {
 }
 inline constexpr std::array<uint32_t, 256> kSpread = MakeSpreadTable();
 
-inline constexpr uint64_t kAttributeNibble7 = uint64_t{0xC} << 32;
+// One attribute latch value in bits 2 and 3 of each nibble of the lower half.
+inline constexpr uint64_t kAttributeLow = 0x44444444;
+// Bits 2 and 3 of each nibble of the lower half: the attribute latch's bits there.
+inline constexpr uint64_t kLatchBitsLow = 0xCCCCCCCC;
 
 }  // namespace ppu_detail
 
@@ -32,11 +35,11 @@ inline constexpr uint64_t kAttributeNibble7 = uint64_t{0xC} << 32;
     switch (d & 7) {
       case 1:
         // The low bytes of the pattern registers take the latches; the attribute latch takes
-        // the tile's palette.
+        // the tile's palette, which every nibble of the lower half carries from now on.
         backgroundShift = (backgroundShift & 0xFFFFFFFF00000000ull) |
                           ppu_detail::kSpread[patternLowLatch] |
-                          (ppu_detail::kSpread[patternHighLatch] << 1);
-        attributeLatch = static_cast<uint64_t>(attributeBits & 3) << 34;
+                          (ppu_detail::kSpread[patternHighLatch] << 1) |
+                          (attributeBits & 3u) * ppu_detail::kAttributeLow;
         tileLatch = vram[0x2000 | (Fold(loopy_v) & 0x0FFF)];
         return;
       case 3: {
@@ -58,9 +61,10 @@ inline constexpr uint64_t kAttributeNibble7 = uint64_t{0xC} << 32;
   }
 }
 
-// After the pixel the shift registers move on by one; every eighth dot, coarse X as well.
+// After the pixel the shift registers move on by one, the attribute latch's bits coming in at
+// the bottom (the lowest nibble carries them); every eighth dot, coarse X as well.
 [[gnu::always_inline]] inline void PPU::ShiftBackground(uint32_t d) {
-  backgroundShift = ((backgroundShift << 4) & ~ppu_detail::kAttributeNibble7) | attributeLatch;
+  backgroundShift = (backgroundShift << 4) | (backgroundShift & 0xC);
   if ((d & 7) == 0) {  // into the horizontally next nametable after column 31
     if ((loopy_v & 0x1F) == 0x1F) {
       loopy_v = (loopy_v & 0xFFE0) ^ 0x0400;

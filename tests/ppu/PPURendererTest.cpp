@@ -664,3 +664,35 @@ TEST_F(PPURendering, FineXWrittenMidLineMovesTheRestOfTheLine) {
   EXPECT_EQ(columns(100), Range(125, 132));
   EXPECT_EQ(columns(104), Range(125, 132));
 }
+
+// Every shift feeds the attribute registers from the latch the last reload set, however many
+// shifts come before the next reload: here rendering is off for the dot that would reload, so
+// fifteen shifts follow one reload. Dot by dot, and the same seven dots as one catch-up run.
+TEST(PPUShiftRegisters, TheAttributeLatchFeedsEveryShiftBetweenReloads) {
+  auto ppu = std::make_unique<PPU>();
+  ppu->ignore_writes = false;
+  ppu->show_background = ppu->show_background_left = true;
+  ppu->scanline = 100;
+  ppu->dot = 9;  // a tile's first dot: the reload takes these latches
+  ppu->patternLowLatch = 0xFF;
+  ppu->patternHighLatch = 0x00;
+  ppu->attributeBits = 2;  // palette 2: the high attribute bit set, the low one clear
+  for (int k = 0; k < 8; ++k) ppu->Step();  // dots 9..16: the reload and eight shifts
+  EXPECT_EQ(ppu->PatternShiftLow(), 0xFF00);
+  EXPECT_EQ(ppu->AttributeShiftHigh(), 0xFF);
+  EXPECT_EQ(ppu->AttributeShiftLow(), 0x00);
+  ppu->show_background = false;
+  ppu->Step();  // dot 17 with rendering off: no reload, no shift
+  ppu->show_background = true;
+  auto run = std::make_unique<PPU>(*ppu);
+  for (int k = 0; k < 7; ++k) ppu->Step();  // dots 18..24: seven more shifts
+  run->Run(7);
+  for (const PPU* p : {ppu.get(), run.get()}) {
+    EXPECT_EQ(p->dot, 25u);
+    EXPECT_EQ(p->PatternShiftLow(), 0x8000);
+    EXPECT_EQ(p->PatternShiftHigh(), 0x0000);
+    EXPECT_EQ(p->AttributeShiftHigh(), 0xFF);
+    EXPECT_EQ(p->AttributeShiftLow(), 0x00);
+  }
+  EXPECT_EQ(run->backgroundShift, ppu->backgroundShift);
+}

@@ -98,7 +98,6 @@ inline void ComparePPU(Diff& d, const PPU& a, const PPU& b) {
   VELMORA_FIELD(patternLowLatch);
   VELMORA_FIELD(patternHighLatch);
   VELMORA_FIELD(backgroundShift);
-  VELMORA_FIELD(attributeLatch);
   VELMORA_FIELD(nextSpriteCount);
   VELMORA_FIELD(lineSpriteCount);
 #undef VELMORA_FIELD
