@@ -113,6 +113,12 @@ class PPU {
   void RenderEdgeDot(uint32_t d, int s);
   uint8_t SpriteDot(uint32_t d, int s);  // a fast-path dot whose column has sprites
   void FetchBackground(uint32_t d);
+  uint64_t Reloaded(uint64_t shift) const;  // PPUStep.h: the pieces of the fetches
+  static uint32_t NameIndex(uint32_t f);
+  static uint32_t AttributeIndex(uint32_t f);
+  uint32_t PatternIndex(uint32_t tile, uint32_t v) const;
+  static uint8_t TilePalette(uint32_t attributeByte, uint32_t v);
+  static uint16_t NextColumn(uint32_t v);
   void ShiftBackground(uint32_t d);
   void EvaluateSprites(int s);
   void BuildLineMasks();  // lineMasks from OAM and the sprite size

@@ -430,28 +430,21 @@ template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
   uint32_t tile = tileLatch;
   uint32_t attributeByte = attributeByteLatch;
   if constexpr (covers(0) || covers(2)) {
-    const uint16_t f = Fold(static_cast<uint16_t>(v));
+    const uint32_t f = Fold(static_cast<uint16_t>(v));
     if constexpr (covers(0)) {
-      shift = (shift & 0xFFFFFFFF00000000ull) | ppu_detail::kSpread[patternLowLatch] |
-              (ppu_detail::kSpread[patternHighLatch] << 1) |
-              (attributeBits & 3u) * ppu_detail::kAttributeLow;
-      tile = vram[0x2000u | (f & 0x0FFFu)];
+      shift = Reloaded(shift);
+      tile = vram[NameIndex(f)];
     }
-    if constexpr (covers(2)) {
-      attributeByte = vram[0x23C0u | (f & 0x0C00u) | ((f >> 4) & 0x38u) | ((f >> 2) & 0x07u)];
-    }
+    if constexpr (covers(2)) attributeByte = vram[AttributeIndex(f)];
   }
   if constexpr (covers(4) || covers(6)) {
-    const uint32_t row = background_table + 16u * tile + ((v >> 12) & 7u);
+    const uint32_t row = PatternIndex(tile, v);
     if constexpr (covers(4)) patternLowLatch = vram[row];
     if constexpr (covers(6)) patternHighLatch = vram[row + 8];
   }
   if constexpr (covers(0)) tileLatch = static_cast<uint8_t>(tile);
   if constexpr (covers(2)) attributeByteLatch = static_cast<uint8_t>(attributeByte);
-  if constexpr (covers(7)) {
-    // Bits 1 and 6 of loopy_v: the fold leaves them alone.
-    attributeBits = static_cast<uint8_t>(attributeByte >> (((v >> 4) & 4) | (v & 2)));
-  }
+  if constexpr (covers(7)) attributeBits = TilePalette(attributeByte, v);
 
   if (kVisibleDots && s >= 0) {
     // The tile's pixels are all inside the leftmost eight or all outside them. Dot d + j shows
@@ -481,10 +474,8 @@ template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
   constexpr uint64_t kFedIn = (uint64_t{1} << (4 * kDots)) - 1;
   backgroundShift = (shift << (4 * kDots)) | (shift & ppu_detail::kLatchBitsLow & kFedIn);
   dot = d + kDots;
-  if constexpr (covers(7)) {  // into the horizontally next nametable after column 31
-    uint32_t next = v + 1;
-    if ((next & 0x1F) == 0) next = (next - 0x20) ^ 0x0400;  // the carry out of coarse X undone
-    loopy_v = static_cast<uint16_t>(next);
+  if constexpr (covers(7)) {
+    loopy_v = NextColumn(v);
     if (d + kDots == 257) {
       EvaluateSprites(s);
       IncrementY();

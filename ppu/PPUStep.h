@@ -28,6 +28,36 @@ inline constexpr uint64_t kLatchBitsLow = 0xCCCCCCCC;
 
 }  // namespace ppu_detail
 
+// The pieces of a tile's fetches and of its end, shared by the dot-by-dot fetch and the
+// partial tiles. f is loopy_v through the mirroring fold; v is loopy_v.
+// The reload: the pattern latches into the lower half of the shift registers, the tile's palette
+// into the attribute bits of every nibble there (the attribute latch).
+[[gnu::always_inline]] inline uint64_t PPU::Reloaded(uint64_t shift) const {
+  return (shift & 0xFFFFFFFF00000000ull) | ppu_detail::kSpread[patternLowLatch] |
+         (ppu_detail::kSpread[patternHighLatch] << 1) |
+         (attributeBits & 3u) * ppu_detail::kAttributeLow;
+}
+[[gnu::always_inline]] inline uint32_t PPU::NameIndex(uint32_t f) { return 0x2000u | (f & 0x0FFFu); }
+[[gnu::always_inline]] inline uint32_t PPU::AttributeIndex(uint32_t f) {
+  return 0x23C0u | (f & 0x0C00u) | ((f >> 4) & 0x38u) | ((f >> 2) & 0x07u);
+}
+// The low plane's byte of the tile's row; the high plane's is 8 on.
+[[gnu::always_inline]] inline uint32_t PPU::PatternIndex(uint32_t tile, uint32_t v) const {
+  return background_table + 16u * tile + ((v >> 12) & 7u);
+}
+// The tile's palette from its attribute byte: bits 1 and 6 of loopy_v (the fold leaves them alone)
+// pick the quadrant.
+[[gnu::always_inline]] inline uint8_t PPU::TilePalette(uint32_t attributeByte, uint32_t v) {
+  return static_cast<uint8_t>(attributeByte >> (((v >> 4) & 4) | (v & 2)));
+}
+// Coarse X moved on by one, into the horizontally next nametable after column 31 (the carry out
+// of coarse X undone).
+[[gnu::always_inline]] inline uint16_t PPU::NextColumn(uint32_t v) {
+  uint32_t next = v + 1;
+  if ((next & 0x1F) == 0) next = (next - 0x20) ^ 0x0400;
+  return static_cast<uint16_t>(next);
+}
+
 // The background fetch of a dot in 1..256 or 321..336, by its phase in the eight-dot tile cycle
 // (phase 1 is d mod 8 = 1).
 [[gnu::always_inline]] inline void PPU::FetchBackground(uint32_t d) {
@@ -36,42 +66,28 @@ inline constexpr uint64_t kLatchBitsLow = 0xCCCCCCCC;
       case 1:
         // The low bytes of the pattern registers take the latches; the attribute latch takes
         // the tile's palette, which every nibble of the lower half carries from now on.
-        backgroundShift = (backgroundShift & 0xFFFFFFFF00000000ull) |
-                          ppu_detail::kSpread[patternLowLatch] |
-                          (ppu_detail::kSpread[patternHighLatch] << 1) |
-                          (attributeBits & 3u) * ppu_detail::kAttributeLow;
-        tileLatch = vram[0x2000 | (Fold(loopy_v) & 0x0FFF)];
+        backgroundShift = Reloaded(backgroundShift);
+        tileLatch = vram[NameIndex(Fold(loopy_v))];
         return;
-      case 3: {
-        const uint16_t f = Fold(loopy_v);
-        attributeByteLatch = vram[0x23C0 | (f & 0x0C00) | ((f >> 4) & 0x38) | ((f >> 2) & 0x07)];
+      case 3:
+        attributeByteLatch = vram[AttributeIndex(Fold(loopy_v))];
         return;
-      }
       case 5:
-        patternLowLatch = vram[background_table + 16 * tileLatch + ((loopy_v >> 12) & 7)];
+        patternLowLatch = vram[PatternIndex(tileLatch, loopy_v)];
         return;
       default:  // 7
-        patternHighLatch = vram[background_table + 16 * tileLatch + ((loopy_v >> 12) & 7) + 8];
+        patternHighLatch = vram[PatternIndex(tileLatch, loopy_v) + 8];
         return;
     }
   }
-  if ((d & 7) == 0) {
-    // Bits 1 and 6 of loopy_v: the fold leaves them alone.
-    attributeBits = attributeByteLatch >> (4 * ((loopy_v >> 6) & 1) + 2 * ((loopy_v >> 1) & 1));
-  }
+  if ((d & 7) == 0) attributeBits = TilePalette(attributeByteLatch, loopy_v);
 }
 
 // After the pixel the shift registers move on by one, the attribute latch's bits coming in at
 // the bottom (the lowest nibble carries them); every eighth dot, coarse X as well.
 [[gnu::always_inline]] inline void PPU::ShiftBackground(uint32_t d) {
   backgroundShift = (backgroundShift << 4) | (backgroundShift & 0xC);
-  if ((d & 7) == 0) {  // into the horizontally next nametable after column 31
-    if ((loopy_v & 0x1F) == 0x1F) {
-      loopy_v = (loopy_v & 0xFFE0) ^ 0x0400;
-    } else {
-      loopy_v += 1;
-    }
-  }
+  if ((d & 7) == 0) loopy_v = NextColumn(loopy_v);
 }
 
 // The background colour at column x and its pattern value p (0 where nothing is drawn).
