@@ -65,11 +65,12 @@ class PPU {
 
   // The byte of vram actually used for a nametable address (0x2000 or above) under `mirroring`.
   uint16_t Fold(uint16_t address) const {
-    // Bits cleared and bits set per arrangement; an unknown value leaves the address unchanged.
-    static constexpr uint16_t kClear[8] = {0x0400, 0x0800, 0, 0x0C00, 0x0800, 0, 0, 0};
+    // Bits kept and bits set per arrangement; an unknown value leaves the address unchanged.
+    static constexpr uint16_t kKeep[8] = {0xFBFF, 0xF7FF, 0xFFFF, 0xF3FF,
+                                          0xF7FF, 0xFFFF, 0xFFFF, 0xFFFF};
     static constexpr uint16_t kSet[8] = {0, 0, 0, 0, 0x0400, 0, 0, 0};
     const unsigned m = mirroring & 7;
-    return static_cast<uint16_t>((address & ~kClear[m]) | kSet[m]);
+    return static_cast<uint16_t>((address & kKeep[m]) | kSet[m]);
   }
   // PPURegisters.cpp: the byte of vram a PPU bus address reaches, as PPUDATA reaches it: 14 bits,
   // $3000-$3EFF as $2000-$2EFF, nametables through Fold, the palette's aliases folded.

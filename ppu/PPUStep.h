@@ -34,7 +34,7 @@ inline constexpr uint64_t kLatchBitsLow = 0xCCCCCCCC;
 // into the attribute bits of every nibble there (the attribute latch).
 [[gnu::always_inline]] inline uint64_t PPU::Reloaded(uint64_t shift) const {
   return (shift & 0xFFFFFFFF00000000ull) | ppu_detail::kSpread[patternLowLatch] |
-         (ppu_detail::kSpread[patternHighLatch] << 1) |
+         (uint64_t{ppu_detail::kSpread[patternHighLatch]} << 1) |
          (attributeBits & 3u) * ppu_detail::kAttributeLow;
 }
 [[gnu::always_inline]] inline uint32_t PPU::NameIndex(uint32_t f) { return 0x2000u | (f & 0x0FFFu); }
