@@ -104,9 +104,20 @@ class PPU {
   template <bool kVisibleDots>
   void RunPartialTile(uint32_t d, int s, uint32_t n);
   template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
-  void RunPartialTileAt(uint32_t d, int s);
+  bool RunPartialTileAt(uint32_t d, int s, uint64_t& view);
+  template <uint32_t kPhase, uint32_t kDots>
+  void FinishPartialTile(uint32_t d, int s);
+  using PartialTile = void (*)(PPU&, uint32_t, int);
+  template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
+  static void PartialTileEntry(PPU& ppu, uint32_t d, int s);
+  template <uint32_t kPhase, uint32_t kDots>
+  static void PartialTileEntryShuffled(PPU& ppu, uint32_t d, int s);
+  // The 64 entries (8 * phase + dots - 1) for dots 1..256, with byte shuffles for the longer
+  // ones or not, or for dots 321..336.
+  static const PartialTile* PartialTiles(bool visibleDots, bool shuffle);
   template <uint32_t kDots>
   void DrawPartialTileWithSprites(uint32_t x, int s, uint64_t view);
+  [[gnu::noinline]] void FinishDot256(int s);
   uint8_t StepSlow(uint32_t d, int s);  // every dot but dots 1..255 of a visible line
   // PPURenderer.cpp: Step, then patternLatch hears of the latch tiles that dot fetched. Only the
   // dot-by-dot loop runs it: a tile run cannot stop for a bank switch in the middle of a line.
@@ -260,6 +271,7 @@ class PPU {
   bool tileColoursKnown = false;
   void UpdateTileColours();  // PPUFastRun.cpp
   bool tileShuffle = ShuffleAvailable();
+  const PartialTile* visiblePartialTiles = PartialTiles(true, tileShuffle);  // follows tileShuffle
 
   // The board that follows the fetched tiles, set by the loader; null on every other board.
   PatternLatch* patternLatch = nullptr;

@@ -42,6 +42,16 @@ constexpr uint64_t FirstBytes(uint32_t n) {
   return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
 }
 
+// The first kDots bytes of `bytes` to out, the other bytes of the eight there kept as they are.
+template <uint32_t kDots>
+[[gnu::always_inline]] inline void StoreFirstBytes(uint8_t* out, uint64_t bytes) {
+  constexpr uint64_t kMine = FirstBytes(kDots);
+  uint64_t line;
+  std::memcpy(&line, out, 8);
+  line = (line & ~kMine) | (bytes & kMine);
+  std::memcpy(out, &line, 8);
+}
+
 // 0xFF in each byte of `bytes` that equals `value`, 0 in the others (exact: no carry between
 // bytes).
 constexpr uint64_t EqualBytes(uint64_t bytes, uint8_t value) {
@@ -109,7 +119,10 @@ bool PPU::ShuffleAvailable() {
   return available;
 }
 
-void PPU::SetTileShuffle(bool on) { tileShuffle = on && ShuffleAvailable(); }
+void PPU::SetTileShuffle(bool on) {
+  tileShuffle = on && ShuffleAvailable();
+  visiblePartialTiles = PartialTiles(true, tileShuffle);
+}
 
 // Moves the counters on by n dots, at most to the start of the next line, as StepSlow does.
 inline void PPU::PassDots(uint32_t n) {
@@ -372,7 +385,8 @@ inline uint64_t PPU::MixSpriteBytes(uint64_t pixels, uint64_t opaque, uint64_t f
 // The pixels of RunPartialTile where a sprite of the line spans some of them: `view` holds the
 // background's nibbles from the leftmost pixel's on. The sprites over the kDots pixels are walked
 // as BuildSpriteLine walks a whole line, but for these columns alone (a run that stops inside a
-// tile rebuilds nothing), then mixed as a tile's are.
+// tile rebuilds nothing), then mixed as a tile's are. At the line's last pixel, dot 256's work
+// follows.
 template <uint32_t kDots>
 [[gnu::noinline]] void PPU::DrawPartialTileWithSprites(uint32_t x, int s, uint64_t view) {
   // The background's colours and nibbles, a byte a pixel.
@@ -405,12 +419,14 @@ template <uint32_t kDots>
   // The pixels into the line; the frame buffer has room for eight bytes from any column of a
   // drawn line, and the bytes past kDots keep what they hold.
   static_assert(sizeof frame_buffer >= 239 * 256 + 255 + 8, "eight bytes from column 255");
-  uint8_t* out = frame_buffer + s * 256 + x;
-  constexpr uint64_t kMine = FirstBytes(kDots);
-  uint64_t line;
-  std::memcpy(&line, out, 8);
-  line = (line & ~kMine) | (pixels & kMine);
-  std::memcpy(out, &line, 8);
+  StoreFirstBytes<kDots>(frame_buffer + s * 256 + x, pixels);
+  if (x + kDots == 256) FinishDot256(s);
+}
+
+// After dot 256 of a line with rendering on: the next line's sprites, then the next row.
+void PPU::FinishDot256(int s) {
+  EvaluateSprites(s);
+  IncrementY();
 }
 
 // The dots of phases kPhase to kPhase + kDots - 1 of a tile (phase 0 is the tile's first dot,
@@ -420,7 +436,7 @@ template <uint32_t kDots>
 // from the shift registers as the dots would find them (each nibble carries its attribute bits),
 // and the registers move on by all the dots' shifts at once.
 template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
-[[gnu::always_inline]] inline void PPU::RunPartialTileAt(uint32_t d, int s) {
+[[gnu::always_inline]] inline bool PPU::RunPartialTileAt(uint32_t d, int s, uint64_t& view) {
   static_assert(kDots >= 1 && kPhase + kDots <= 8, "inside one tile");
   constexpr uint32_t kEnd = kPhase + kDots;
   constexpr auto covers = [](uint32_t phase) { return kPhase <= phase && phase < kEnd; };
@@ -446,41 +462,123 @@ template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
   if constexpr (covers(2)) attributeByteLatch = static_cast<uint8_t>(attributeByte);
   if constexpr (covers(7)) attributeBits = TilePalette(attributeByte, v);
 
+  // All the shifts at once (the latch's bits, in every nibble of the lower half, come in behind),
+  // with coarse X moving on after the tile's eighth dot. The pixels below read `shift` as it
+  // was.
+  constexpr uint64_t kFedIn = (uint64_t{1} << (4 * kDots)) - 1;
+  backgroundShift = (shift << (4 * kDots)) | (shift & ppu_detail::kLatchBitsLow & kFedIn);
+  dot = d + kDots;
+  if constexpr (covers(7)) loopy_v = NextColumn(v);
+
   if (kVisibleDots && s >= 0) {
     // The tile's pixels are all inside the leftmost eight or all outside them. Dot d + j shows
-    // nibble fine X + j as the register stands now; with the background off there, nibble 0
+    // nibble fine X + j as the register stood; with the background off there, nibble 0
     // everywhere, which is the backdrop.
     const uint32_t x = d - 1;
-    uint64_t view = 0;
+    view = 0;
     if (show_background && (x >= 8 || show_background_left)) view = shift << (4 * (loopy_x & 7));
     // Columns some sprite of the line spans (none where the list is empty): the tile's byte of
     // the cover bits, x being column kPhase of its tile.
     constexpr uint32_t kColumns = ((1u << kDots) - 1) << kPhase;
-    if ((reinterpret_cast<const uint8_t*>(lineSpriteCover)[x >> 3] & kColumns) == 0) [[likely]] {
-      // Pixel j is nibble j of the view from the top.
-      uint8_t* out = frame_buffer + static_cast<uint32_t>(s) * 256 + x;
-      const uint8_t* colour = tileColours.byNibble;  // brought up to date as Run starts
-      [&]<uint32_t... j>(std::integer_sequence<uint32_t, j...>) {
-        ((out[j] = colour[(view >> (60 - 4 * j)) & 15]), ...);
-      }(std::make_integer_sequence<uint32_t, kDots>{});
-    } else {
-      DrawPartialTileWithSprites<kDots>(x, s, view);
-    }
-  } else if constexpr (kVisibleDots && kPhase == 0) {
+    if ((reinterpret_cast<const uint8_t*>(lineSpriteCover)[x >> 3] & kColumns) == 0) return true;
+    DrawPartialTileWithSprites<kDots>(x, s, view);
+    return false;
+  }
+  if constexpr (kVisibleDots && kPhase == 0) {
     if (d == 1) ClearStatusFlags();  // the pre-render line's first dot
   }
-  // All the shifts at once (the latch's bits, in every nibble of the lower half, come in behind),
-  // with coarse X moving on after the tile's eighth dot.
-  constexpr uint64_t kFedIn = (uint64_t{1} << (4 * kDots)) - 1;
-  backgroundShift = (shift << (4 * kDots)) | (shift & ppu_detail::kLatchBitsLow & kFedIn);
-  dot = d + kDots;
-  if constexpr (covers(7)) {
-    loopy_v = NextColumn(v);
-    if (d + kDots == 257) {
-      EvaluateSprites(s);
-      IncrementY();
-    }
+  FinishPartialTile<kPhase, kDots>(d, s);
+  return false;
+}
+
+// After the pixels of a tile's last dots from d, at dot 256: the next line's sprites and row.
+template <uint32_t kPhase, uint32_t kDots>
+[[gnu::always_inline]] inline void PPU::FinishPartialTile(uint32_t d, int s) {
+  if constexpr (kPhase + kDots == 8) {
+    if (d + kDots == 257) [[unlikely]] FinishDot256(s);
   }
+}
+
+namespace {
+
+// The pixels of a partial tile without sprites over them: pixel j is nibble j of `view` from the
+// top. A byte at a time, or eight by two byte shuffles where that is cheaper (five pixels or
+// more); the line's bytes past the tile's keep what they hold.
+template <uint32_t kDots>
+[[gnu::always_inline]] inline void LookUpPartialPixels(uint8_t* out, uint64_t view,
+                                                       const uint8_t* byNibble) {
+  [&]<uint32_t... j>(std::integer_sequence<uint32_t, j...>) {
+    ((out[j] = byNibble[(view >> (60 - 4 * j)) & 15]), ...);
+  }(std::make_integer_sequence<uint32_t, kDots>{});
+}
+
+template <uint32_t kDots>
+[[gnu::always_inline, gnu::target("ssse3")]] inline void ShufflePartialPixels(
+    uint8_t* out, uint64_t view, const uint8_t* byNibble) {
+  typedef char Bytes __attribute__((vector_size(16)));
+  typedef long long Longs __attribute__((vector_size(16)));
+  typedef short Shorts __attribute__((vector_size(16)));
+  // Byte k of the swapped view holds nibbles 2k (high) and 2k + 1 (low).
+  const uint64_t swapped = __builtin_bswap64(view);
+  const Longs wide = {static_cast<long long>(swapped), 0};
+  const Bytes low = reinterpret_cast<const Bytes&>(wide) & 15;
+  const Bytes high = reinterpret_cast<Bytes>(reinterpret_cast<Shorts>(wide) >> 4) & 15;
+  const Bytes nibbles = __builtin_ia32_punpcklbw128(high, low);
+  Bytes table;
+  std::memcpy(&table, byNibble, sizeof table);
+  const Bytes colours = __builtin_ia32_pshufb128(table, nibbles);
+  uint64_t pixels;
+  std::memcpy(&pixels, &colours, 8);
+  StoreFirstBytes<kDots>(out, pixels);
+}
+
+}  // namespace
+
+// One start phase and length as a function of its own: it keeps in registers only what it
+// uses, so a call costs little more than its fetches and pixels.
+template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
+[[gnu::noinline]] void PPU::PartialTileEntry(PPU& ppu, uint32_t d, int s) {
+  uint64_t view;
+  if (!ppu.RunPartialTileAt<kVisibleDots, kPhase, kDots>(d, s, view)) return;
+  uint8_t* out = ppu.frame_buffer + static_cast<uint32_t>(s) * 256 + (d - 1);
+  LookUpPartialPixels<kDots>(out, view, ppu.tileColours.byNibble);  // up to date as Run starts
+  ppu.FinishPartialTile<kPhase, kDots>(d, s);
+}
+
+// The same with the pixels by byte shuffles (only where the processor has SSSE3).
+template <uint32_t kPhase, uint32_t kDots>
+[[gnu::noinline, gnu::target("ssse3")]] void PPU::PartialTileEntryShuffled(PPU& ppu, uint32_t d,
+                                                                           int s) {
+  uint64_t view;
+  if (!ppu.RunPartialTileAt<true, kPhase, kDots>(d, s, view)) return;
+  uint8_t* out = ppu.frame_buffer + static_cast<uint32_t>(s) * 256 + (d - 1);
+  ShufflePartialPixels<kDots>(out, view, ppu.tileColours.byNibble);
+  ppu.FinishPartialTile<kPhase, kDots>(d, s);
+}
+
+const PPU::PartialTile* PPU::PartialTiles(bool visibleDots, bool shuffle) {
+  // Entry 8 * phase + n - 1. n never runs past the tile's last dot; the entries beyond it are
+  // never taken and hold the longest length that fits.
+  static constexpr auto kPlain = []<bool kVisible, uint32_t... i>(
+                                     std::integer_sequence<uint32_t, i...>) {
+    return std::array<PartialTile, 64>{
+        &PartialTileEntry<kVisible, i / 8, std::min(i % 8 + 1, 8 - i / 8)>...};
+  };
+  static constexpr std::array<PartialTile, 64> kVisible =
+      kPlain.operator()<true>(std::make_integer_sequence<uint32_t, 64>{});
+  static constexpr std::array<PartialTile, 64> kOther =
+      kPlain.operator()<false>(std::make_integer_sequence<uint32_t, 64>{});
+  static constexpr std::array<PartialTile, 64> kShuffled =
+      []<uint32_t... i>(std::integer_sequence<uint32_t, i...>) {
+        constexpr auto entry = []<uint32_t kPhase, uint32_t kDots>() -> PartialTile {
+          if constexpr (kDots >= 5) return &PartialTileEntryShuffled<kPhase, kDots>;
+          return &PartialTileEntry<true, kPhase, kDots>;
+        };
+        return std::array<PartialTile, 64>{
+            entry.template operator()<i / 8, std::min(i % 8 + 1, 8 - i / 8)>()...};
+      }(std::make_integer_sequence<uint32_t, 64>{});
+  if (!visibleDots) return kOther.data();
+  return shuffle ? kShuffled.data() : kVisible.data();
 }
 
 // `n` dots from dot d, all inside one tile's eight (dots 1..256 or 321..336 of a line with
@@ -490,26 +588,8 @@ template <bool kVisibleDots, uint32_t kPhase, uint32_t kDots>
 // kVisibleDots says the dots are among 1..256 (pixels on a visible line), not 321..336.
 template <bool kVisibleDots>
 [[gnu::always_inline]] inline void PPU::RunPartialTile(uint32_t d, int s, uint32_t n) {
-#define VELMORA_PARTIAL(phase, dots) \
-  case 8 * (phase) + (dots) - 1:     \
-    return RunPartialTileAt<kVisibleDots, phase, dots>(d, s);
-  switch (8 * ((d - 1) & 7) + n - 1) {
-    VELMORA_PARTIAL(0, 1) VELMORA_PARTIAL(0, 2) VELMORA_PARTIAL(0, 3) VELMORA_PARTIAL(0, 4)
-    VELMORA_PARTIAL(0, 5) VELMORA_PARTIAL(0, 6) VELMORA_PARTIAL(0, 7) VELMORA_PARTIAL(0, 8)
-    VELMORA_PARTIAL(1, 1) VELMORA_PARTIAL(1, 2) VELMORA_PARTIAL(1, 3) VELMORA_PARTIAL(1, 4)
-    VELMORA_PARTIAL(1, 5) VELMORA_PARTIAL(1, 6) VELMORA_PARTIAL(1, 7)
-    VELMORA_PARTIAL(2, 1) VELMORA_PARTIAL(2, 2) VELMORA_PARTIAL(2, 3) VELMORA_PARTIAL(2, 4)
-    VELMORA_PARTIAL(2, 5) VELMORA_PARTIAL(2, 6)
-    VELMORA_PARTIAL(3, 1) VELMORA_PARTIAL(3, 2) VELMORA_PARTIAL(3, 3) VELMORA_PARTIAL(3, 4)
-    VELMORA_PARTIAL(3, 5)
-    VELMORA_PARTIAL(4, 1) VELMORA_PARTIAL(4, 2) VELMORA_PARTIAL(4, 3) VELMORA_PARTIAL(4, 4)
-    VELMORA_PARTIAL(5, 1) VELMORA_PARTIAL(5, 2) VELMORA_PARTIAL(5, 3)
-    VELMORA_PARTIAL(6, 1) VELMORA_PARTIAL(6, 2)
-    VELMORA_PARTIAL(7, 1)
-    default:
-      __builtin_unreachable();  // n never runs past the tile's last dot
-  }
-#undef VELMORA_PARTIAL
+  const PartialTile* entries = kVisibleDots ? visiblePartialTiles : PartialTiles(false, false);
+  entries[8 * ((d - 1) & 7) + n - 1](*this, d, s);
 }
 
 // The sprites over eight pixels from column x, from the line built by BuildSpriteLine (a column

@@ -66,10 +66,11 @@ TEST(PPUPartialTile, RunsFromAnyDotEqualAsManySteps) {
 
 // A hand-made line: random pattern tables, names and attributes, a palette of distinct colours,
 // sprites at the left edge (one behind the background, sprite 0 in front), mid-line and at the
-// right edge. From every dot of the line's first two tiles (the left clip), a middle tile, the
-// last tile (with dot 256's evaluation and row step) and the next line's two, every length to
-// the tile's end against as many Steps: at every fine X, and under every mask of the left
-// clips and the two layers.
+// right edge. From every dot of the line's first two tiles (the left clip), a tile without
+// sprites, a middle tile under one, the last tile (with dot 256's evaluation and row step) and
+// the next line's two, every length to the tile's end against as many Steps: at every fine X,
+// and under every mask of the left clips and the two layers; with the pixels by byte shuffles
+// (where the processor has them) and a byte at a time.
 TEST(PPUPartialTile, EveryLengthFineXAndMaskOnAHandMadeLine) {
   auto line = std::make_unique<PPU>();
   PPU& p = *line;
@@ -108,6 +109,7 @@ TEST(PPUPartialTile, EveryLengthFineXAndMaskOnAHandMadeLine) {
   for (uint8_t mask = 0x02; mask < 0x20; mask += 2) settings.push_back({3, mask});
   std::vector<uint32_t> starts;
   for (uint32_t d = 1; d <= 16; ++d) starts.push_back(d);
+  for (uint32_t d = 57; d <= 64; ++d) starts.push_back(d);  // a tile no sprite spans
   for (uint32_t d = 121; d <= 128; ++d) starts.push_back(d);
   for (uint32_t d = 249; d <= 256; ++d) starts.push_back(d);
   for (uint32_t d = 321; d <= 336; ++d) starts.push_back(d);
@@ -119,17 +121,21 @@ TEST(PPUPartialTile, EveryLengthFineXAndMaskOnAHandMadeLine) {
     const uint32_t tileEnd = ((start - 1) | 7) + 1;
     for (const Setting& setting : settings) {
       for (uint32_t n = 1; n <= tileEnd - start + 1; ++n) {
-        auto reference = std::make_unique<PPU>(*at);
-        reference->loopy_x = setting.fineX;
-        reference->WriteRegister(1, setting.mask);
-        auto fast = std::make_unique<PPU>(*reference);
-        for (uint32_t k = 0; k < n; ++k) reference->Step();
-        fast->Run(n);
-        consolediff::Diff d;
-        consolediff::ComparePPU(d, *reference, *fast);
-        ASSERT_EQ(d.first, "") << n << " dots from dot " << start << ", fine X "
-                               << int(setting.fineX) << ", mask $" << std::hex << int(setting.mask);
-        hits += reference->sprite0_hit;
+        for (bool shuffle : {true, false}) {
+          auto reference = std::make_unique<PPU>(*at);
+          reference->loopy_x = setting.fineX;
+          reference->WriteRegister(1, setting.mask);
+          auto fast = std::make_unique<PPU>(*reference);
+          fast->SetTileShuffle(shuffle);
+          for (uint32_t k = 0; k < n; ++k) reference->Step();
+          fast->Run(n);
+          consolediff::Diff d;
+          consolediff::ComparePPU(d, *reference, *fast);
+          ASSERT_EQ(d.first, "") << n << " dots from dot " << start << ", fine X "
+                                 << int(setting.fineX) << ", mask $" << std::hex
+                                 << int(setting.mask) << (shuffle ? ", shuffled" : "");
+          hits += reference->sprite0_hit;
+        }
       }
     }
   }
