@@ -521,9 +521,11 @@ template <uint32_t kDots>
   // Byte k of the swapped view holds nibbles 2k (high) and 2k + 1 (low).
   const uint64_t swapped = __builtin_bswap64(view);
   const Longs wide = {static_cast<long long>(swapped), 0};
-  const Bytes low = reinterpret_cast<const Bytes&>(wide) & 15;
+  const Bytes low = reinterpret_cast<Bytes>(wide) & 15;
   const Bytes high = reinterpret_cast<Bytes>(reinterpret_cast<Shorts>(wide) >> 4) & 15;
-  const Bytes nibbles = __builtin_ia32_punpcklbw128(high, low);
+  // Pixel j's nibble in byte j: the high and low nibbles of the first eight bytes, interleaved.
+  const Bytes nibbles =
+      __builtin_shufflevector(high, low, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
   Bytes table;
   std::memcpy(&table, byNibble, sizeof table);
   const Bytes colours = __builtin_ia32_pshufb128(table, nibbles);
