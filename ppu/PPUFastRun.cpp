@@ -560,27 +560,26 @@ template <uint32_t kPhase, uint32_t kDots>
 
 const PPU::PartialTile* PPU::PartialTiles(bool visibleDots, bool shuffle) {
   // Entry 8 * phase + n - 1. n never runs past the tile's last dot; the entries beyond it are
-  // never taken and hold the longest length that fits.
-  static constexpr auto kPlain = []<bool kVisible, uint32_t... i>(
+  // never taken and hold the longest length that fits. Lengths from kShuffleFrom on (none past
+  // 8) colour their pixels by byte shuffles.
+  static constexpr auto kTable = []<bool kVisible, uint32_t kShuffleFrom, uint32_t... i>(
                                      std::integer_sequence<uint32_t, i...>) {
+    constexpr auto entry = []<uint32_t kPhase, uint32_t kDots>() -> PartialTile {
+      if constexpr (kVisible && kDots >= kShuffleFrom) {
+        return &PartialTileEntryShuffled<kPhase, kDots>;
+      } else {
+        return &PartialTileEntry<kVisible, kPhase, kDots>;
+      }
+    };
     return std::array<PartialTile, 64>{
-        &PartialTileEntry<kVisible, i / 8, std::min(i % 8 + 1, 8 - i / 8)>...};
+        entry.template operator()<i / 8, std::min(i % 8 + 1, 8 - i / 8)>()...};
   };
-  static constexpr std::array<PartialTile, 64> kVisible =
-      kPlain.operator()<true>(std::make_integer_sequence<uint32_t, 64>{});
-  static constexpr std::array<PartialTile, 64> kOther =
-      kPlain.operator()<false>(std::make_integer_sequence<uint32_t, 64>{});
-  static constexpr std::array<PartialTile, 64> kShuffled =
-      []<uint32_t... i>(std::integer_sequence<uint32_t, i...>) {
-        constexpr auto entry = []<uint32_t kPhase, uint32_t kDots>() -> PartialTile {
-          if constexpr (kDots >= 5) return &PartialTileEntryShuffled<kPhase, kDots>;
-          return &PartialTileEntry<true, kPhase, kDots>;
-        };
-        return std::array<PartialTile, 64>{
-            entry.template operator()<i / 8, std::min(i % 8 + 1, 8 - i / 8)>()...};
-      }(std::make_integer_sequence<uint32_t, 64>{});
+  constexpr auto kIndices = std::make_integer_sequence<uint32_t, 64>{};
+  static constexpr std::array<PartialTile, 64> kPlain = kTable.operator()<true, 9>(kIndices);
+  static constexpr std::array<PartialTile, 64> kShuffled = kTable.operator()<true, 5>(kIndices);
+  static constexpr std::array<PartialTile, 64> kOther = kTable.operator()<false, 9>(kIndices);
   if (!visibleDots) return kOther.data();
-  return shuffle ? kShuffled.data() : kVisible.data();
+  return shuffle ? kShuffled.data() : kPlain.data();
 }
 
 // `n` dots from dot d, all inside one tile's eight (dots 1..256 or 321..336 of a line with
